@@ -1,0 +1,3 @@
+#include "tarnveld/shell.hpp"
+
+int main() { return 0; }
