@@ -1,0 +1,205 @@
+// Procedural meshes: MeshCreator, a builder of interleaved float vertices and
+// 16-bit indexes; the icosahedron; triangle subdivision onto the unit sphere;
+// and the icosphere with its seam-corrected texture coordinates. The data are
+// built without OpenGL (the *Data functions); the functions that return a Mesh
+// upload them and need a current context.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <tuple>
+#include <vector>
+
+#include "tarnveld/linalg.hpp"
+
+namespace tarnveld {
+
+// ---- the mesh builder ------------------------------------------------------
+
+namespace detail {
+constexpr std::array<float, 2> components(vec2 v) { return {v.x, v.y}; }
+constexpr std::array<float, 3> components(vec3 v) { return {v.x, v.y, v.z}; }
+constexpr std::array<float, 4> components(vec4 v) { return {v.x, v.y, v.z, v.w}; }
+
+// Floats in one value of a vector type.
+template <typename T>
+constexpr int componentCount = int(std::tuple_size_v<decltype(components(T{}))>);
+}  // namespace detail
+
+// A lazy walk over an index list as it stood when the walk was made: element k
+// is the slice of `stride` floats of the vertex that index k names, read from
+// the vertex array when the element is taken. The slices are views into the
+// creator's array and the walk refers to the creator, which must outlive it.
+class VertexSlices {
+public:
+    class Iterator {
+    public:
+        using value_type = std::span<const float>;
+        using difference_type = std::ptrdiff_t;
+
+        Iterator() = default;
+        Iterator(const VertexSlices* slices, std::size_t position) : slices_(slices), position_(position) {}
+
+        std::span<const float> operator*() const { return (*slices_)[position_]; }
+        Iterator& operator++() {
+            ++position_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++position_;
+            return before;
+        }
+        friend bool operator==(const Iterator&, const Iterator&) = default;
+
+    private:
+        const VertexSlices* slices_ = nullptr;
+        std::size_t position_ = 0;
+    };
+
+    VertexSlices(const std::vector<float>& vertices, const std::vector<std::uint16_t>& indexes, int stride)
+        : vertices_(&vertices), indexes_(&indexes), size_(indexes.size()), stride_(std::size_t(stride)) {}
+
+    // The number of indexes the list held when the walk was made.
+    std::size_t size() const { return size_; }
+    // The slice of the vertex named by index `position`. Raises RangeError when
+    // position is past the end or the slice reaches past the vertex array.
+    std::span<const float> operator[](std::size_t position) const;
+
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size_}; }
+
+private:
+    const std::vector<float>* vertices_;
+    const std::vector<std::uint16_t>* indexes_;
+    std::size_t size_;
+    std::size_t stride_;
+};
+
+// Collects vertices, each made of one value per attribute type (vec2, vec3 or
+// vec4) stored component after component without gaps, and a list of 16-bit
+// indexes. Each new vertex gets the next value of a 16-bit counter, which wraps
+// from 65535 to 0 while the vertex array keeps growing.
+template <typename... Attributes>
+class MeshCreator {
+public:
+    virtual ~MeshCreator() = default;
+
+    // Appends one vertex and returns the counter's value on entry, then counts on.
+    virtual std::uint16_t putVertex(const Attributes&... values) {
+        (append(detail::components(values)), ...);
+        return vertexCount_++;
+    }
+
+    // Appends x, y and z as three indexes. Raises Exception, appending nothing,
+    // when a component lies outside 0 … 65535.
+    virtual void putTriangle(vec3i triangle) {
+        putTriangle(checkedIndex(triangle.x), checkedIndex(triangle.y), checkedIndex(triangle.z));
+    }
+
+    virtual void putIndex(std::uint16_t index) { indexes_.push_back(index); }
+
+    virtual void putIndexes(std::span<const std::uint16_t> indexes) {
+        indexes_.insert(indexes_.end(), indexes.begin(), indexes.end());
+    }
+
+    // Appends a, b, c through putIndexes.
+    virtual void putTriangle(std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+        const std::uint16_t triangle[] = {a, b, c};
+        putIndexes(triangle);
+    }
+
+    // Puts three vertices in order and returns their indexes; the index list is
+    // left as it is.
+    virtual std::array<std::uint16_t, 3> putTriangle(const Attributes&... a, const Attributes&... b,
+                                                     const Attributes&... c) {
+        const std::uint16_t first = putVertex(a...);
+        const std::uint16_t second = putVertex(b...);
+        return {first, second, putVertex(c...)};
+    }
+
+    // Walks the index list as it stands now (see VertexSlices).
+    virtual VertexSlices eachVertex() { return VertexSlices(vertices_, indexes_, stride()); }
+
+    // The stored arrays themselves: move them out to hand them on without a copy.
+    virtual std::vector<float>& vertices() { return vertices_; }
+    virtual std::vector<std::uint16_t>& indexes() { return indexes_; }
+
+    // Floats per vertex.
+    static constexpr int stride() { return (0 + ... + detail::componentCount<Attributes>); }
+
+private:
+    template <std::size_t N>
+    void append(const std::array<float, N>& values) {
+        vertices_.insert(vertices_.end(), values.begin(), values.end());
+    }
+
+    static std::uint16_t checkedIndex(int component);
+
+    std::vector<float> vertices_;
+    std::vector<std::uint16_t> indexes_;
+    std::uint16_t vertexCount_ = 0;
+};
+
+// Raises the failure of an integer triangle component outside 0 … 65535.
+[[noreturn]] void throwIndexOutOfRange(int component);
+
+template <typename... Attributes>
+std::uint16_t MeshCreator<Attributes...>::checkedIndex(int component) {
+    if (component < 0 || component > 65535) throwIndexOutOfRange(component);
+    return std::uint16_t(component);
+}
+
+// The two instances the engine uses, compiled once in primitives.cpp.
+extern template class MeshCreator<vec3>;
+extern template class MeshCreator<vec3, vec3, vec2>;
+
+// ---- the icosahedron and triangle subdivision ------------------------------
+
+// Replaces vertices with the icosahedron's 12 vertices of 6 floats (position,
+// then a normal equal to the position, of length about 1.902) and indexes with
+// its 20 counter-clockwise faces (60 indexes).
+void icosahedronGeometry(std::vector<float>& vertices, std::vector<std::uint16_t>& indexes);
+
+// Cuts the triangle (a, b, c) into an n × n grid of triangles wound like it,
+// projects every grid point onto the unit sphere and appends the
+// (n² + 3n + 4) / 2 points and the n² triangles to creator, in a fixed order on
+// which the icosphere's seam pass relies. Raises Exception when n < 2.
+void subdivideTriangle(vec3 a, vec3 b, vec3 c, std::uint32_t n, MeshCreator<vec3>& creator);
+
+// ---- spheres and the small primitives ---------------------------------------
+
+// Texture coordinates of a unit vector: u around the y axis (0.25 at +z, 0.5 at
+// −x, wrapping at x > 0, z = 0, where it is 0), v = 0.5 + asin(p.y) / π.
+vec2 unitSphereUV(vec3 p);
+
+// Multiplies, in place, the first three floats of every vertex of an array of
+// vertices that are stride floats long. Raises Exception, changing nothing,
+// when stride < 1 or a vertex has fewer than three floats.
+void scaleVertices(std::vector<float>& vertices, int stride, float factor);
+
+// A mesh's arrays before upload.
+struct MeshData {
+    std::vector<float> vertices;
+    std::vector<std::uint16_t> indexes;
+};
+
+// The icosphere's vertices (position = unit point × radius, normal = the unit
+// point, texture coordinates; 8 floats) and indexes 0, 1, 2, …: one vertex per
+// triangle corner, 60 levels² of them. Raises Exception unless 2 ≤ levels ≤ 33.
+MeshData icosphereData(float radius, int levels);
+// The icosahedron data with the positions scaled by radius.
+MeshData icosahedronData(float radius);
+// One triangle in the plane z = 0, counter-clockwise from +z: position and
+// texture coordinates, or positions only. No indexes.
+MeshData triangleData(float width, float height, bool withTexCoords);
+// One rectangle in the plane z = 0 facing +z: position, normal, texture
+// coordinates, indexes 0, 2, 3, 0, 1, 2.
+MeshData quadData(float width, float height);
+// segments points of a circle in the plane z = 0, counter-clockwise from +z
+// starting at the top, each the previous one rotated. No indexes.
+MeshData circleData(float radius, int segments);
+
+}  // namespace tarnveld
