@@ -102,7 +102,8 @@ public:
     virtual void putIndex(std::uint16_t index) { indexes_.push_back(index); }
 
     virtual void putIndexes(std::span<const std::uint16_t> indexes) {
-        indexes_.insert(indexes_.end(), indexes.begin(), indexes.end());
+        // Element by element: far quicker than a range insert for the usual three.
+        for (const std::uint16_t index : indexes) indexes_.push_back(index);
     }
 
     // Appends a, b, c through putIndexes.
@@ -133,7 +134,7 @@ public:
 private:
     template <std::size_t N>
     void append(const std::array<float, N>& values) {
-        vertices_.insert(vertices_.end(), values.begin(), values.end());
+        for (const float value : values) vertices_.push_back(value);
     }
 
     static std::uint16_t checkedIndex(int component);
