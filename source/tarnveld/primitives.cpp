@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tarnveld/error.hpp"
+#include "tarnveld/gl.hpp"
 
 namespace tarnveld {
 
@@ -254,6 +255,44 @@ MeshData circleData(float radius, int segments) {
         p = step * p;
     }
     return data;
+}
+
+namespace {
+
+std::shared_ptr<Mesh> upload(MeshData&& data, std::uint32_t mode, std::vector<MeshAttr> attributes) {
+    return std::make_shared<Mesh>(std::move(data.vertices), std::move(data.indexes), mode, std::move(attributes));
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> icosphere(float radius, int levels, MeshAttr position, MeshAttr normal, MeshAttr texCoords) {
+    if (position.size != 3 || normal.size != 3 || texCoords.size != 2)
+        throw Exception("An icosphere's position, normal and texCoords need 3, 3 and 2 components, not " +
+                        std::to_string(position.size) + ", " + std::to_string(normal.size) + " and " +
+                        std::to_string(texCoords.size));
+    return upload(icosphereData(radius, levels), GL_TRIANGLES,
+                  {std::move(position), std::move(normal), std::move(texCoords)});
+}
+
+std::shared_ptr<Mesh> icosahedron(float radius, MeshAttr position, MeshAttr normal) {
+    if (position.size != 3 || normal.size != 3)
+        throw Exception("An icosahedron's position and normal need 3 components each, not " +
+                        std::to_string(position.size) + " and " + std::to_string(normal.size));
+    return upload(icosahedronData(radius), GL_TRIANGLES, {std::move(position), std::move(normal)});
+}
+
+std::shared_ptr<Mesh> triangle(float width, float height, MeshAttr position, MeshAttr texCoords) {
+    if (!texCoords.valid()) return upload(triangleData(width, height, false), GL_TRIANGLES, {std::move(position)});
+    return upload(triangleData(width, height, true), GL_TRIANGLES, {std::move(position), std::move(texCoords)});
+}
+
+std::shared_ptr<Mesh> quad(float width, float height, MeshAttr position, MeshAttr normal, MeshAttr texCoords) {
+    return upload(quadData(width, height), GL_TRIANGLES,
+                  {std::move(position), std::move(normal), std::move(texCoords)});
+}
+
+std::shared_ptr<Mesh> circle(float radius, int segments) {
+    return upload(circleData(radius, segments), GL_LINE_LOOP, {MeshAttr{"position", 3}});
 }
 
 }  // namespace tarnveld

@@ -1,18 +1,20 @@
 // Procedural meshes: MeshCreator, a builder of interleaved float vertices and
 // 16-bit indexes; the icosahedron; triangle subdivision onto the unit sphere;
-// and the icosphere with its seam-corrected texture coordinates. The data are
-// built without OpenGL (the *Data functions); the functions that return a Mesh
-// upload them and need a current context.
+// the icosphere with its seam-corrected texture coordinates; and a triangle, a
+// quad and a circle. The data are built without OpenGL (the *Data functions);
+// the functions that return a Mesh upload them and need a current context.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <tuple>
 #include <vector>
 
 #include "tarnveld/linalg.hpp"
+#include "tarnveld/mesh.hpp"
 
 namespace tarnveld {
 
@@ -202,5 +204,24 @@ MeshData quadData(float width, float height);
 // segments points of a circle in the plane z = 0, counter-clockwise from +z
 // starting at the top, each the previous one rotated. No indexes.
 MeshData circleData(float radius, int segments);
+
+// ---- the meshes -------------------------------------------------------------
+// Each uploads its data through the Mesh constructor, which needs a current
+// context and leaves the new buffers bound.
+
+// icosphereData's sphere as GL_TRIANGLES with the attributes position, normal
+// and texCoords. Raises Exception, before any OpenGL call, unless
+// 2 ≤ levels ≤ 33 and the sizes are 3, 3 and 2.
+std::shared_ptr<Mesh> icosphere(float radius, int levels, MeshAttr position, MeshAttr normal, MeshAttr texCoords);
+// icosahedronData as GL_TRIANGLES with the attributes position and normal.
+// Raises Exception, before any OpenGL call, unless both sizes are 3.
+std::shared_ptr<Mesh> icosahedron(float radius, MeshAttr position, MeshAttr normal);
+// triangleData as GL_TRIANGLES: with texture coordinates when texCoords is
+// valid, else with the attribute position alone.
+std::shared_ptr<Mesh> triangle(float width, float height, MeshAttr position, MeshAttr texCoords);
+// quadData as GL_TRIANGLES with the attributes position, normal and texCoords.
+std::shared_ptr<Mesh> quad(float width, float height, MeshAttr position, MeshAttr normal, MeshAttr texCoords);
+// circleData as GL_LINE_LOOP with the attribute "position" of 3 components.
+std::shared_ptr<Mesh> circle(float radius, int segments);
 
 }  // namespace tarnveld

@@ -379,6 +379,19 @@ TEST(Icosphere, RejectsLevelsOutsideTwoToThirtyThree) {
     for (const int levels : {-1, 0, 1, 34}) EXPECT_THROW(icosphereData(1, levels), Exception) << levels;
 }
 
+TEST(Icosphere, RejectsAttributeSizesOtherThanThreeThreeTwo) {
+    // Raised before any OpenGL call, so no context is needed.
+    const struct {
+        std::int32_t position, normal, texCoords;
+    } cases[] = {{4, 3, 2}, {3, 2, 2}, {3, 3, 3}, {-1, -1, -1}};
+    for (const auto& c : cases)
+        EXPECT_THROW(icosphere(1, 14, {"position", c.position}, {"normal", c.normal}, {"texCoords", c.texCoords}),
+                     Exception)
+            << c.position << ' ' << c.normal << ' ' << c.texCoords;
+    for (const auto& [position, normal] : {std::pair{0, 0}, std::pair{3, 4}, std::pair{-1, -1}})
+        EXPECT_THROW(icosahedron(1, {"position", position}, {"normal", normal}), Exception) << position << ' ' << normal;
+}
+
 // ---- the small primitives ---------------------------------------------------------
 
 TEST(Primitives, TriangleWithAndWithoutTextureCoordinates) {
