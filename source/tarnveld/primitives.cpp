@@ -12,7 +12,7 @@ namespace tarnveld {
 template class MeshCreator<vec3>;
 template class MeshCreator<vec3, vec3, vec2>;
 
-void throwIndexOutOfRange(int component) {
+void detail::throwIndexOutOfRange(int component) {
     throw Exception("Triangle index " + std::to_string(component) + " is outside 0..65535");
 }
 

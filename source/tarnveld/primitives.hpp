@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <tuple>
 #include <vector>
 
 #include "tarnveld/linalg.hpp"
@@ -146,12 +145,14 @@ private:
     std::uint16_t vertexCount_ = 0;
 };
 
+namespace detail {
 // Raises the failure of an integer triangle component outside 0 … 65535.
 [[noreturn]] void throwIndexOutOfRange(int component);
+}  // namespace detail
 
 template <typename... Attributes>
 std::uint16_t MeshCreator<Attributes...>::checkedIndex(int component) {
-    if (component < 0 || component > 65535) throwIndexOutOfRange(component);
+    if (component < 0 || component > 65535) detail::throwIndexOutOfRange(component);
     return std::uint16_t(component);
 }
 
