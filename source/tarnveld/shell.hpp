@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -106,7 +107,11 @@ public:
     // destroyed.
     static Shell& mainShell();
 
-    // The fixed-timestep loop; returns once the window has been asked to close.
+    // The fixed-timestep loop: while the close flag is not set, whenever a
+    // step is due (stepDue) it polls the events, calls the update queue, calls
+    // the render queue with the seconds since the previous step (since the
+    // start of the loop for the first) and swaps the buffers. One step per
+    // iteration at most; it spins without sleeping.
     virtual void run();
     // Empties all eight queues, in field order.
     virtual void clearQueues();
@@ -140,6 +145,13 @@ private:
 
     static thread_local Shell* mainShell_;
 };
+
+// The loop's schedule: step number `step` (the first is 1) falls due once more
+// than step × timestep seconds (the product in double) have passed since the
+// loop started. A NaN timestep is never due; a timestep of 0 is due as soon as
+// any time has passed. A loop that is behind runs the due steps one per
+// iteration, neither skipping nor merging them.
+bool stepDue(double elapsedSeconds, std::int64_t step, float timestep);
 
 // Runs the process around the application's main function: the start-up steps
 // (directories, OpenGL and GLFW, FreeImage), stack traces from then on, main,

@@ -1,0 +1,35 @@
+// Image decoding through FreeImage, opened at run time from the library
+// directory: the start-up step with the library's required entry points.
+#pragma once
+
+#include <FreeImage.h>
+
+#include <string_view>
+
+// The FreeImage entry points the module calls, listed once: X(name) per entry
+// point. All of them are required.
+#define TARNVELD_FREEIMAGE_ENTRY_POINTS(X)                                                                    \
+    X(FreeImage_OpenMemory) X(FreeImage_CloseMemory) X(FreeImage_GetFileTypeFromMemory)                      \
+    X(FreeImage_LoadFromMemory) X(FreeImage_Unload) X(FreeImage_ConvertTo32Bits) X(FreeImage_GetWidth)       \
+    X(FreeImage_GetHeight) X(FreeImage_GetPitch) X(FreeImage_ConvertToRawBits)
+
+namespace tarnveld {
+
+// The FreeImage entry points, resolved by the start-up step.
+namespace freeimage {
+#define TARNVELD_DECLARE_FREEIMAGE(name) extern decltype(&::name) name;
+TARNVELD_FREEIMAGE_ENTRY_POINTS(TARNVELD_DECLARE_FREEIMAGE)
+#undef TARNVELD_DECLARE_FREEIMAGE
+
+// True for exactly the ten entry points above.
+bool missingSymFunc(std::string_view name);
+}  // namespace freeimage
+
+// Start-up step: opens libraryDirectory() + "libfreeimage.so.3" and resolves
+// the entry points above, failing with the shared-library messages of the glfw
+// module.
+void startUpImageLibrary();
+
+// ---- textures from image files -------------------------------------------------
+
+}  // namespace tarnveld
