@@ -80,6 +80,9 @@ TEST(OrthographicCam, ResizeChangesOnlyTheWidth) {
 
     camera.size(5);
     EXPECT_TRUE(matches(camera.projection() * vec4{6.66667f, 5, 0, 1}, {1, 1, -1.00002f, 1}));
+    camera.resize({2048, 768});
+    EXPECT_EQ(camera.size(), 5);
+    EXPECT_TRUE(matches(camera.projection() * vec4{13.3333f, 5, 0, 1}, {1, 1, -1.00002f, 1}));
 }
 
 // A zero height gives a non-finite projection and raises nothing; the next sound
