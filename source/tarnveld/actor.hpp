@@ -45,9 +45,10 @@ struct TransformField<false, initial> {};
 }  // namespace detail
 
 // The transform component shared by Actor, SceneNode and Camera. Owner derives
-// from it and names its change hook, the operation called after every write, as
-// `static constexpr auto transformHook = &Owner::hook;`. Derived values are
-// computed anew at every call and call no hook.
+// from it, befriends it and names its change hook, the operation called after
+// every write, as `static constexpr auto transformHook = &Owner::hook;`. Derived
+// values are computed anew at every call and call no hook. SceneNode and Camera
+// inherit it privately and expose its operations as their own virtual ones.
 //
 // The default orientation is w 0, x 0, y 0, z 1: a half-turn about +z, not the
 // identity. Nothing is normalised on storage.
