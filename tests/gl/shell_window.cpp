@@ -1,4 +1,4 @@
-// The shell's window and context.
+// The shell's window: its context, its entry points and its operations.
 #include <gtest/gtest.h>
 
 #include "context.hpp"
@@ -6,14 +6,63 @@
 using namespace tarnveld;
 using gltest::shell;
 
-TEST(ShellWindow, OpensCoreContextOfAtLeast33) {
-    shell();
-    GLint major = 0, minor = 0, profile = 0, flags = 0;
+TEST(ShellWindow, OpensAMultisampledCoreContextOfAtLeast33) {
+    const Window window = shell().window();
+    GLint major = 0, minor = 0, profile = 0, flags = 0, samples = 0, vertexArray = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
     glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
     EXPECT_GE(major * 10 + minor, 33);
     EXPECT_TRUE(profile & GL_CONTEXT_CORE_PROFILE_BIT);
     EXPECT_TRUE(flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT);
+    EXPECT_EQ(samples, 4);
+    EXPECT_NE(vertexArray, 0);
+    EXPECT_EQ(window.framebufferSize(), (vec2i{1024, 768}));
+    EXPECT_EQ(window.userPointer(), &shell());
+    EXPECT_EQ(glfw::glfwGetInputMode(window.handle(), GLFW_CURSOR), GLFW_CURSOR_HIDDEN);
+    EXPECT_EQ(glfw::glfwGetCurrentContext(), window.handle());
+}
+
+TEST(ShellWindow, LoadsTheCoreAndAdvertisedExtensionEntryPoints) {
+    shell();
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    // One command from each version a 3.3 context has, and 4.5's when present.
+    EXPECT_NE(glClear, nullptr);
+    EXPECT_NE(glBindTexture, nullptr);
+    EXPECT_NE(glActiveTexture, nullptr);
+    EXPECT_NE(glBlendFuncSeparate, nullptr);
+    EXPECT_NE(glGenBuffers, nullptr);
+    EXPECT_NE(glCreateProgram, nullptr);
+    EXPECT_NE(glUniformMatrix2x3fv, nullptr);
+    EXPECT_NE(glGenVertexArrays, nullptr);
+    EXPECT_NE(glDrawElementsInstanced, nullptr);
+    EXPECT_NE(glFramebufferTexture, nullptr);
+    EXPECT_NE(glVertexAttribDivisor, nullptr);
+    if (major * 10 + minor >= 45) {
+        EXPECT_NE(glCreateTextures, nullptr);
+    }
+
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    ASSERT_GT(count, 0);
+    const std::string first = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, 0));
+    EXPECT_TRUE(hasGLExtension(first));
+    EXPECT_FALSE(hasGLExtension("GL_TARNVELD_no_such_extension"));
+    EXPECT_FALSE(hasGLExtension(""));
+    if (hasGLExtension("GL_ARB_shading_language_include")) {
+        EXPECT_NE(glNamedStringARB, nullptr);
+    }
+}
+
+TEST(ShellWindow, KeysThatAreNotHeldAreUp) {
+    const Window window = shell().window();
+    for (const int key : {GLFW_KEY_A, GLFW_KEY_SPACE, GLFW_KEY_ESCAPE}) {
+        EXPECT_FALSE(window.key(key)) << key;
+        EXPECT_TRUE(window.keyUp(key)) << key;
+    }
 }
