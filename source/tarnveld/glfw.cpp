@@ -46,11 +46,12 @@ TARNVELD_GLFW_ENTRY_POINTS(TARNVELD_DEFINE_GLFW)
 
 bool missingSymFunc(std::string_view name) {
     static constexpr std::string_view requiredNames[] = {
-        "glfwInit",           "glfwTerminate",          "glfwWindowHint",           "glfwCreateWindow",
-        "glfwSetInputMode",   "glfwMakeContextCurrent", "glfwGetVideoMode",         "glfwGetPrimaryMonitor",
-        "glfwGetMonitors",    "glfwGetFramebufferSize", "glfwWindowShouldClose",    "glfwSetWindowShouldClose",
-        "glfwGetWindowUserPointer", "glfwSetWindowUserPointer", "glfwGetKey",       "glfwDestroyWindow",
-        "glfwSwapBuffers",    "glfwPollEvents"};
+        "glfwInit",                 "glfwTerminate",            "glfwWindowHint",
+        "glfwCreateWindow",         "glfwSetInputMode",         "glfwMakeContextCurrent",
+        "glfwGetVideoMode",         "glfwGetPrimaryMonitor",    "glfwGetMonitors",
+        "glfwGetFramebufferSize",   "glfwWindowShouldClose",    "glfwSetWindowShouldClose",
+        "glfwGetWindowUserPointer", "glfwSetWindowUserPointer", "glfwGetKey",
+        "glfwDestroyWindow",        "glfwSwapBuffers",          "glfwPollEvents"};
     return std::ranges::find(requiredNames, name) != std::end(requiredNames);
 }
 
@@ -74,7 +75,8 @@ std::vector<EntryPoint> entryPointsOf(gl::CommandList commands) {
 // GLX addresses are only checked, not kept.
 void openOpenGL() {
     const SharedLibrary library = SharedLibrary::open({"libGL.so.1"});
-    for (const auto& version : std::span(gl::versions, 2)) library.resolve(entryPointsOf(version.commands), alwaysRequired);
+    for (const auto& version : std::span(gl::versions, 2))
+        library.resolve(entryPointsOf(version.commands), alwaysRequired);
     std::vector<EntryPoint> glx;
     for (const char* name : gl::glxCommands) glx.push_back({name, [](void*) {}});
     library.resolve(glx, alwaysRequired);
@@ -94,7 +96,13 @@ void shutDownWindowingLibrary() { glfw::glfwTerminate(); }
 
 namespace {
 
-std::unordered_set<std::string> advertisedExtensions;
+// Looked up by string_view without making a string.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
+std::unordered_set<std::string, TextHash, std::equal_to<>> advertisedExtensions;
 
 struct GLVersion {
     int major = 0, minor = 0;
@@ -178,7 +186,7 @@ void applyHints(const std::map<int, int>& hints) {
 
 }  // namespace
 
-bool hasGLExtension(std::string_view name) { return advertisedExtensions.contains(std::string(name)); }
+bool hasGLExtension(std::string_view name) { return advertisedExtensions.contains(name); }
 
 // ---- the window ----------------------------------------------------------------
 

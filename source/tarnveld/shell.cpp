@@ -134,7 +134,9 @@ void report(const std::exception_ptr& failure) { writeReport(std::cerr, failure)
 // Flushes standard output; a failure to do so is reported and turns a status of
 // 0 into 1.
 int flushStandardOutput(int status) {
-    std::cout.flush();
+    // std::cout writes through stdout's buffer (it is synchronised with stdio),
+    // so flushing stdout flushes both; flushing std::cout first would flush
+    // stdout and swallow its failure.
     if (std::fflush(stdout) != 0) {
         std::fprintf(stderr, "Failed to flush stdout: %s\n", std::strerror(errno));
         if (status == 0) status = 1;

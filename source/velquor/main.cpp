@@ -1,11 +1,13 @@
-// The viewer's entry point. For now it opens the window and runs the loop until
-// the window is asked to close.
+// The viewer's entry point. For now it opens the window titled "Velquor" and
+// runs the loop until the window is asked to close.
 #include "tarnveld/shell.hpp"
 
 namespace velquor {
 
 int main() {
-    tarnveld::Shell::mainShell().run();
+    tarnveld::Shell& shell = tarnveld::Shell::mainShell();
+    shell.window().title("Velquor");
+    shell.run();
     return 0;
 }
 

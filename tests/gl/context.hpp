@@ -26,11 +26,11 @@ struct Pixels {
     }
 };
 
-// Reads the window's back buffer (or front buffer) whole. The default
-// framebuffer is 4x multisampled, which glReadPixels cannot read, so it is
-// first resolved by a blit into a single-sample framebuffer. The framebuffer
+// Reads the window's back buffer whole. The default framebuffer is 4x
+// multisampled, which glReadPixels cannot read, so it is first resolved by a
+// blit into a single-sample framebuffer. The read and draw framebuffer
 // bindings are restored afterwards.
-inline Pixels readWindowPixels(GLenum buffer = GL_BACK) {
+inline Pixels readWindowPixels() {
     using namespace tarnveld;
     Pixels pixels{shell().window().framebufferSize(), {}};
     pixels.rgba.resize(std::size_t(pixels.size.x) * std::size_t(pixels.size.y) * 4);
@@ -48,10 +48,8 @@ inline Pixels readWindowPixels(GLenum buffer = GL_BACK) {
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(buffer);
     glBlitFramebuffer(0, 0, pixels.size.x, pixels.size.y, 0, 0, pixels.size.x, pixels.size.y, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
-    glReadBuffer(GL_BACK);
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved);
     glReadPixels(0, 0, pixels.size.x, pixels.size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());

@@ -98,6 +98,10 @@ TEST_F(ShellLoop, EachStepPollsEventsBeforeUpdating) {
 }
 
 TEST_F(ShellLoop, EachStepSwapsTheBuffersAfterRendering) {
+    // Draw into the window whatever framebuffer another test left bound.
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     int step = 0;
     shell().renderQueue() += [&](float) {
         ++step;
@@ -106,6 +110,7 @@ TEST_F(ShellLoop, EachStepSwapsTheBuffersAfterRendering) {
     };
     closeAfter(3);
     shell().run();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(bound));
     ASSERT_EQ(step, 3);
     // What step 3 drew has reached the screen.
     EXPECT_EQ(gltest::screenPixel(window().handle(), 10, 10, 0xFF0000), 0xFF0000u);

@@ -66,3 +66,21 @@ TEST(ShellWindow, KeysThatAreNotHeldAreUp) {
         EXPECT_TRUE(window.keyUp(key)) << key;
     }
 }
+
+TEST(ShellWindow, BackBufferReadsBackResolvedRowsBottomFirst) {
+    shell();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 10, 10);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    const auto pixels = gltest::readWindowPixels();
+    ASSERT_EQ(pixels.size, (vec2i{1024, 768}));
+    EXPECT_EQ(pixels.at(5, 5), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixels.at(5, 700), (std::array<std::uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixels.at(1023, 767), (std::array<std::uint8_t, 4>{0, 0, 255, 255}));
+}

@@ -49,12 +49,13 @@ TEST(SharedLibrary, ResolvesFoundEntryPointsAndFailsOnlyForRequiredMissingOnes) 
 }
 
 TEST(MissingSymbols, GlfwRequiresExactlyTheEighteen) {
-    const char* required[] = {"glfwInit",           "glfwTerminate",          "glfwWindowHint",
-                              "glfwCreateWindow",   "glfwSetInputMode",       "glfwMakeContextCurrent",
-                              "glfwGetVideoMode",   "glfwGetPrimaryMonitor",  "glfwGetMonitors",
-                              "glfwGetFramebufferSize", "glfwWindowShouldClose", "glfwSetWindowShouldClose",
-                              "glfwGetWindowUserPointer", "glfwSetWindowUserPointer", "glfwGetKey",
-                              "glfwDestroyWindow",  "glfwSwapBuffers",        "glfwPollEvents"};
+    const char* required[] = {
+        "glfwInit",                 "glfwTerminate",            "glfwWindowHint",
+        "glfwCreateWindow",         "glfwSetInputMode",         "glfwMakeContextCurrent",
+        "glfwGetVideoMode",         "glfwGetPrimaryMonitor",    "glfwGetMonitors",
+        "glfwGetFramebufferSize",   "glfwWindowShouldClose",    "glfwSetWindowShouldClose",
+        "glfwGetWindowUserPointer", "glfwSetWindowUserPointer", "glfwGetKey",
+        "glfwDestroyWindow",        "glfwSwapBuffers",          "glfwPollEvents"};
     for (const char* name : required) EXPECT_TRUE(glfw::missingSymFunc(name)) << name;
     const char* optional[] = {"glfwSetWindowPos", "glfwSetKeyCallback", "glfwSetWindowTitle", "glfwGetProcAddress",
                               "glfwGetX11Window", "glfwinit",           "glfwInit ",          ""};
@@ -62,10 +63,11 @@ TEST(MissingSymbols, GlfwRequiresExactlyTheEighteen) {
 }
 
 TEST(MissingSymbols, FreeImageRequiresExactlyTheTen) {
-    const char* required[] = {"FreeImage_OpenMemory",  "FreeImage_CloseMemory",      "FreeImage_GetFileTypeFromMemory",
-                              "FreeImage_LoadFromMemory", "FreeImage_Unload",        "FreeImage_ConvertTo32Bits",
-                              "FreeImage_GetWidth",    "FreeImage_GetHeight",        "FreeImage_GetPitch",
-                              "FreeImage_ConvertToRawBits"};
+    const char* required[] = {
+        "FreeImage_OpenMemory",     "FreeImage_CloseMemory", "FreeImage_GetFileTypeFromMemory",
+        "FreeImage_LoadFromMemory", "FreeImage_Unload",      "FreeImage_ConvertTo32Bits",
+        "FreeImage_GetWidth",       "FreeImage_GetHeight",   "FreeImage_GetPitch",
+        "FreeImage_ConvertToRawBits"};
     for (const char* name : required) EXPECT_TRUE(freeimage::missingSymFunc(name)) << name;
     for (const char* name : {"FreeImage_Initialise", "FreeImage_Load", "FreeImage_getpitch", ""})
         EXPECT_FALSE(freeimage::missingSymFunc(name)) << name;

@@ -169,10 +169,11 @@ TEST(Shell, QueuesAreTheShellsOwnAndClearQueuesEmptiesAllEight) {
     shell.scrollEventQueue() += nothing;
     shell.focusEventQueue() += nothing;
     const auto sizes = [&] {
-        return std::vector<std::size_t>{shell.updateQueue().size(),           shell.renderQueue().size(),
-                                        shell.keyEventQueue().size(),         shell.mouseButtonEventQueue().size(),
-                                        shell.mouseMoveEventQueue().size(),   shell.resizeEventQueue().size(),
-                                        shell.scrollEventQueue().size(),      shell.focusEventQueue().size()};
+        return std::vector<std::size_t>{
+            shell.updateQueue().size(),         shell.renderQueue().size(),
+            shell.keyEventQueue().size(),       shell.mouseButtonEventQueue().size(),
+            shell.mouseMoveEventQueue().size(), shell.resizeEventQueue().size(),
+            shell.scrollEventQueue().size(),    shell.focusEventQueue().size()};
     };
     EXPECT_EQ(sizes(), std::vector<std::size_t>(8, 1));
     shell.clearQueues();

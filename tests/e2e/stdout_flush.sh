@@ -1,0 +1,13 @@
+# Standard output is flushed at the end; when that fails the system's text is
+# reported and a status of 0 becomes 1.
+NEEDS_DISPLAY=1
+source "$(dirname "$0")/common.bash"
+
+run app "$E2E_APP" print
+expect_status 0 app
+expect_lines "$scratch/app.out" 'e2e_app output'
+[ ! -s "$scratch/app.err" ] || fail "unexpected standard error: $(cat "$scratch/app.err")"
+
+run full bash -c '"$0" print >/dev/full' "$E2E_APP"
+expect_status 1 full
+expect_lines "$scratch/full.err" 'Failed to flush stdout: No space left on device'
