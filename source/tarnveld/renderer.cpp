@@ -146,7 +146,7 @@ void Renderer::compileShader() {
     const std::optional<std::string> geometry =
         geometrySource_ ? std::optional(geometrySource_->read()) : std::nullopt;
     try {
-        shader_ = Shader::create(vertex, fragment, geometry ? std::optional<std::string_view>(*geometry) : std::nullopt);
+        shader_ = geometry ? Shader::create(vertex, fragment, *geometry) : Shader::create(vertex, fragment);
         std::cout << "Successfully recompiled shader" << std::endl;
     } catch (const ShaderException& failure) {
         std::cout << failure.message() << std::endl;

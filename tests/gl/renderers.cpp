@@ -278,6 +278,8 @@ void main() { c = texture(image, vec2(0.5)) + texture(other, vec2(0.5)); }
 )"),
                       nullptr, {}, camera);
     testing::internal::GetCapturedStdout();
+    // An image that cannot be read adds nothing.
+    EXPECT_THROW(renderer.setTexture("image", dataFile("/nonexistent/image.png")), FileException);
     std::vector<Texture> textures;
     const char* names[] = {"ghost", "image", "other", "other"};
     for (const char* name : names) {
