@@ -145,8 +145,16 @@ TEST_F(ShaderPrograms, UniformsAreListedByNameWithLongNamesCutTo127Characters) {
 
     Shader plain = Shader::create(vertexSource, fragmentSource);
     EXPECT_EQ(plain.uniforms().toString(), "Uniforms[]");
+    const Shader stale = plain;
     shader.dispose();
     plain.dispose();
+
+    // Names OpenGL rejects, the none value and a deleted program, list nothing.
+    for (const Shader& rejected : {Shader(), stale}) {
+        EXPECT_TRUE(rejected.uniforms().uniforms.empty());
+        EXPECT_TRUE(rejected.attributes().attributes.empty());
+    }
+    while (glGetError() != GL_NO_ERROR) {}
 }
 
 TEST_F(ShaderPrograms, SettersUploadEachTypeAndSkipMissingNames) {
