@@ -135,7 +135,7 @@ public:
     // replacing an earlier value of the same type and name.
     template <UniformValue T>
     void setUniform(const std::string& name, const T& value) {
-        uniformMap<T>()[name] = value;
+        mapOf<T>(*this)[name] = value;
     }
 
     // Assigns every entry to the current program's uniform of that name; names the
@@ -187,10 +187,16 @@ public:
 
     const Shader& shader() const { return shader_; }
     const Uniforms& uniforms() const { return uniforms_; }
+    // The values stored with setUniform for type T.
+    template <UniformValue T>
+    const UniformMap<T>& storedUniforms() const {
+        return mapOf<T>(*this);
+    }
 
 private:
-    template <UniformValue T>
-    UniformMap<T>& uniformMap();
+    // The map of stored values of type T, of a const or non-const renderer.
+    template <UniformValue T, class Self>
+    static auto& mapOf(Self& self);
 
     // Steps run once per draw: framebuffer, blending, program and texture units.
     void beginDraw();
@@ -216,15 +222,15 @@ private:
     UniformMap<mat4> mat4Uniforms_;
 };
 
-template <UniformValue T>
-Renderer::UniformMap<T>& Renderer::uniformMap() {
-    if constexpr (std::same_as<T, std::int32_t>) return intUniforms_;
-    else if constexpr (std::same_as<T, float>) return floatUniforms_;
-    else if constexpr (std::same_as<T, vec2>) return vec2Uniforms_;
-    else if constexpr (std::same_as<T, vec3>) return vec3Uniforms_;
-    else if constexpr (std::same_as<T, vec4>) return vec4Uniforms_;
-    else if constexpr (std::same_as<T, mat3>) return mat3Uniforms_;
-    else return mat4Uniforms_;
+template <UniformValue T, class Self>
+auto& Renderer::mapOf(Self& self) {
+    if constexpr (std::same_as<T, std::int32_t>) return self.intUniforms_;
+    else if constexpr (std::same_as<T, float>) return self.floatUniforms_;
+    else if constexpr (std::same_as<T, vec2>) return self.vec2Uniforms_;
+    else if constexpr (std::same_as<T, vec3>) return self.vec3Uniforms_;
+    else if constexpr (std::same_as<T, vec4>) return self.vec4Uniforms_;
+    else if constexpr (std::same_as<T, mat3>) return self.mat3Uniforms_;
+    else return self.mat4Uniforms_;
 }
 
 }  // namespace tarnveld

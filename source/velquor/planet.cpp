@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "tarnveld/gl.hpp"
 #include "tarnveld/primitives.hpp"
 
 namespace velquor {

@@ -83,7 +83,7 @@ public:
     std::shared_ptr<tarnveld::SceneNode> waterNode;
     std::shared_ptr<tarnveld::SceneNode> atmosphereNode;
     std::shared_ptr<tarnveld::SceneNode> moonsNode;
-    tarnveld::Actor screenQuad;
+    tarnveld::Actor screenQuad{nullptr};
     std::shared_ptr<tarnveld::RenderTarget> offscreenTarget;
     std::shared_ptr<tarnveld::RenderTarget> shadowTarget;
     std::shared_ptr<tarnveld::Renderer> terrainHeightRenderer;

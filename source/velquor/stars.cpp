@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "tarnveld/gl.hpp"
 #include "velquor/planet.hpp"
 
 namespace velquor {

@@ -49,7 +49,7 @@ protected:
 };
 Scene* PlanetTest::scene = nullptr;
 
-vec3 terrainSeed(const Renderer& renderer) { return renderer.vec3Uniforms.at("terrainSeed"); }
+vec3 terrainSeed(const Renderer& renderer) { return renderer.storedUniforms<vec3>().at("terrainSeed"); }
 
 TEST_F(PlanetTest, SceneTreeHoldsTheSpheresAndTwoMoons) {
     const auto& children = planet().root->children;
@@ -134,8 +134,8 @@ TEST_F(PlanetTest, RandomDrawsComeInTheirOrder) {
         const long double angle = uniform(0.0L, 2 * std::numbers::pi_v<long double>);
         const double step = uniform(0.0004, 0.01);
         EXPECT_EQ(moons[i]->scale().x, scale);
-        EXPECT_EQ(moons[i]->position(), axisRotation(angle, {0, 1, 0}) * vec3{distances[i], 0, 0});
-        EXPECT_EQ(planet().orbitSteps[i], axisRotation(step, {0, -1, 0}));
+        EXPECT_EQ(moons[i]->position(), (axisRotation(angle, {0, 1, 0}) * vec3{distances[i], 0, 0}));
+        EXPECT_EQ(planet().orbitSteps[i], (axisRotation(step, {0, -1, 0})));
     }
     const float x = float(uniform(-1000000, 1000000));
     const float y = float(uniform(-1000000, 1000000));
@@ -146,12 +146,12 @@ TEST_F(PlanetTest, RandomDrawsComeInTheirOrder) {
           planet().shadowRenderer.get(), planet().terrainShadowRenderer.get(), planet().moonRenderer.get()})
         EXPECT_EQ(terrainSeed(*renderer), (vec3{x, y, z}));
     // The star field draws next: its first star's first coordinate.
-    EXPECT_EQ(scene->stars->renderer->vec3Uniforms.count("terrainSeed"), 0u);
+    EXPECT_EQ(scene->stars->renderer->storedUniforms<vec3>().count("terrainSeed"), 0u);
 }
 
 TEST_F(PlanetTest, StarsLieInTheirShell) {
     Stars& stars = *scene->stars;
-    EXPECT_EQ(stars.mesh->count, 20000u);
+    EXPECT_EQ(stars.mesh->count(), 20000u);
     const std::vector<float> vertices = starVertices(stars);
     ASSERT_EQ(vertices.size(), 100000u);
     for (std::size_t i = 0; i < vertices.size(); i += 5) {
