@@ -1,7 +1,9 @@
 #include "tarnveld/img.hpp"
 
 #include <algorithm>
+#include <memory>
 
+#include "tarnveld/gl.hpp"
 #include "tarnveld/glfw.hpp"
 #include "tarnveld/paths.hpp"
 
@@ -37,5 +39,53 @@ void startUpImageLibrary() {
 }
 
 // ---- textures from image files -------------------------------------------------
+
+namespace {
+
+struct CloseMemory {
+    void operator()(FIMEMORY* stream) const { freeimage::FreeImage_CloseMemory(stream); }
+};
+struct Unload {
+    void operator()(FIBITMAP* bitmap) const { freeimage::FreeImage_Unload(bitmap); }
+};
+using Stream = std::unique_ptr<FIMEMORY, CloseMemory>;
+using Bitmap = std::unique_ptr<FIBITMAP, Unload>;
+
+[[noreturn]] void undecodable(const Source<std::vector<std::uint8_t>>& source) {
+    throw Exception("Image file " + source.description() + " could not be decoded");
+}
+
+const TextureParameters imageParameters = {
+    {GL_TEXTURE_WRAP_S, GL_REPEAT},
+    {GL_TEXTURE_WRAP_T, GL_REPEAT},
+    {GL_TEXTURE_MIN_FILTER, GL_LINEAR},
+    {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+};
+
+}  // namespace
+
+Texture loadTexture(Source<std::vector<std::uint8_t>>& source) {
+    std::vector<std::uint8_t> bytes = source.read();
+    // Declared in acquisition order, so they are released last acquired first.
+    const Stream stream(freeimage::FreeImage_OpenMemory(bytes.data(), DWORD(bytes.size())));
+    const FREE_IMAGE_FORMAT format = freeimage::FreeImage_GetFileTypeFromMemory(stream.get(), 0);
+    if (format == FIF_UNKNOWN) undecodable(source);
+    const Bitmap decoded(freeimage::FreeImage_LoadFromMemory(format, stream.get(), 0));
+    if (!decoded) undecodable(source);
+    const Bitmap converted(freeimage::FreeImage_ConvertTo32Bits(decoded.get()));
+    if (!converted) undecodable(source);
+
+    const unsigned width = freeimage::FreeImage_GetWidth(converted.get());
+    const unsigned height = freeimage::FreeImage_GetHeight(converted.get());
+    const unsigned pitch = freeimage::FreeImage_GetPitch(converted.get());
+    std::vector<std::uint8_t> pixels(std::size_t(pitch) * height, 0);
+    freeimage::FreeImage_ConvertToRawBits(pixels.data(), converted.get(), int(pitch), 32, 0xFF0000, 0xFF00, 0xFF,
+                                          TRUE);
+
+    const Texture texture = Texture::empty(GL_TEXTURE_2D, imageParameters);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    return texture;
+}
 
 }  // namespace tarnveld

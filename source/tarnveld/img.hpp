@@ -1,10 +1,16 @@
 // Image decoding through FreeImage, opened at run time from the library
-// directory: the start-up step with the library's required entry points.
+// directory: the start-up step with the library's required entry points, and
+// loadTexture, which decodes an image file into a new 2D texture.
 #pragma once
 
 #include <FreeImage.h>
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "tarnveld/source.hpp"
+#include "tarnveld/texture.hpp"
 
 // The FreeImage entry points the module calls, listed once: X(name) per entry
 // point. All of them are required.
@@ -31,5 +37,12 @@ bool missingSymFunc(std::string_view name);
 void startUpImageLibrary();
 
 // ---- textures from image files -------------------------------------------------
+
+// Reads the whole file through the source, decodes it to 32-bit pixels, top row
+// first, and uploads them as a new GL_RGBA8 texture (repeat-wrapped, linearly
+// filtered, no mipmaps), left bound to GL_TEXTURE_2D on texture unit 0, which is
+// left active. Bytes FreeImage cannot identify or decode raise a failure naming
+// the source. Every FreeImage object is released on every path.
+Texture loadTexture(Source<std::vector<std::uint8_t>>& source);
 
 }  // namespace tarnveld

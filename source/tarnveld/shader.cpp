@@ -44,13 +44,14 @@ void deleteAttempt(GLuint program, std::span<const GLuint> stages) {
 constexpr GLsizei nameBufferSize = 128;
 
 // Calls read(index, name buffer) for every active index of the program's
-// uniform or attribute interface; the count is compared as unsigned.
+// uniform or attribute interface. A program OpenGL rejects leaves the count
+// unwritten at -1 and has no active indices.
 template <typename Read>
 void forEachActive(GLuint program, GLenum countQuery, Read read) {
     GLint count = -1;
     glGetProgramiv(program, countQuery, &count);
     char name[nameBufferSize];
-    for (GLuint i = 0; i < GLuint(count); ++i) read(i, name);
+    for (GLint i = 0; i < count; ++i) read(GLuint(i), name);
 }
 
 // The first length characters of a name buffer OpenGL filled.

@@ -28,6 +28,8 @@ public:
     virtual T read() = 0;
     // Whether the content changed.
     virtual bool didChange() const = 0;
+    // What the content is, for failure messages: a file source gives its path.
+    virtual std::string description() const { return "an unnamed source"; }
 };
 
 // A source for the file at a path. It holds only the path: nothing is read, and
@@ -44,6 +46,8 @@ public:
     bool didChange() const override { return false; }
     // Has no effect.
     virtual void didChange(bool) {}
+    // The path.
+    std::string description() const override { return path_; }
 
     const std::string& path() const { return path_; }
 
