@@ -1,0 +1,108 @@
+# The viewer as a user sees it: ten build reports and nothing else on standard
+# output, a window titled "Velquor" showing a lit planet against the stars, a
+# key press that changes the terrain, a drag that turns the view, a scroll that
+# moves it away, and status 0 once the window is closed.
+NEEDS_DISPLAY=1
+source "$(dirname "$0")/common.bash"
+
+(exec timeout 120 "$BUNDLE_DIR/bin/velquor" >"$scratch/viewer.out" 2>"$scratch/viewer.err") &
+pid=$!
+trap 'kill $pid 2>/dev/null; rm -rf "$scratch"' EXIT
+
+window=
+for _ in $(seq 300); do
+    window=$(xdotool search --name '^Velquor$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the viewer ended early: $(cat "$scratch/viewer.err")"
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no window titled Velquor appeared"
+
+# shot NAME: the window's contents as $scratch/NAME.png.
+shot() { xwd -silent -id "$window" | convert xwd:- "png:$scratch/$1.png"; }
+# bright NAME [GEOMETRY]: the fraction of pixels (of the region) brighter than 10 %.
+bright() {
+    convert "$scratch/$1.png" ${2:+-crop "$2" +repage} -colorspace Gray -threshold 10% -format '%[fx:mean]' info:
+}
+# changed A B GEOMETRY [SCALE]: the fraction of pixels of the region whose
+# colour differs by more than 8 % between the two shots, after scaling the
+# region down to SCALE (100 % by default). Scaling down averages away the
+# water's glitter and the few pixels a slow spin moves.
+changed() {
+    local name
+    for name in "$1" "$2"; do
+        convert "$scratch/$name.png" -crop "$3" +repage -scale "${4:-100%}" "$scratch/$name-region.png"
+    done
+    local count total
+    count=$(compare -metric AE -fuzz 8% "$scratch/$1-region.png" "$scratch/$2-region.png" null: 2>&1)
+    total=$(identify -format '%[fx:w*h]' "$scratch/$1-region.png")
+    awk -v c="$count" -v t="$total" 'BEGIN { printf "%.4f\n", c / t }'
+}
+# above X Y: X > Y as decimals.
+above() { awk -v x="$1" -v y="$2" 'BEGIN { exit !(x > y) }'; }
+
+# Wait for the first frames: the planet lights up the middle of the window.
+centre=412x300+306+234
+for _ in $(seq 200); do
+    shot start
+    above "$(bright start $centre)" 0.3 && break
+    sleep 0.1
+done
+above "$(bright start $centre)" 0.3 || fail "no planet in the middle of the window"
+
+# A planet, not a flat patch: a spread of colours in the middle, dark corners
+# with a few bright stars.
+spread=$(convert "$scratch/start.png" -crop $centre +repage -colorspace Gray -format '%[fx:standard_deviation]' info:)
+above "$spread" 0.05 || fail "the planet has no detail (grey deviation $spread)"
+corner=300x200+0+0
+stars=$(bright start $corner)
+above "$stars" 0 || fail "no stars in the top-left corner"
+above 0.05 "$stars" || fail "the top-left corner is not space ($stars bright)"
+
+# A key press draws a new terrain: the planet changes far more than its spin
+# alone changes it over the same time.
+shot before-key
+sleep 0.3
+shot spun
+xdotool key space
+sleep 0.3
+shot after-key
+spin=$(changed before-key spun $centre 6.25%)
+key=$(changed spun after-key $centre 6.25%)
+echo "planet changed by the spin: $spin, by a key press: $key"
+above "$key" "$(awk -v s="$spin" 'BEGIN { print 2 * s + 0.02 }')" ||
+    fail "a key press changed $key of the planet; the spin alone changes $spin"
+
+# A drag turns the view, so the stars move; without input they stand still.
+shot still
+sleep 0.5
+shot still-later
+resting=$(changed still still-later $corner)
+xdotool mousemove 700 600 && sleep 0.2
+xdotool mousedown 1 && sleep 0.2
+xdotool mousemove 760 560 && sleep 0.2
+xdotool mouseup 1 && sleep 0.5
+shot dragged
+moved=$(changed still-later dragged $corner)
+echo "stars changed at rest: $resting, by a drag: $moved"
+above "$moved" "$(awk -v r="$resting" 'BEGIN { print 4 * r + 0.002 }')" ||
+    fail "a drag changed $moved of the stars; at rest $resting"
+
+# Scrolling up moves the camera away: the planet covers less of the window.
+near=$(bright dragged)
+for _ in 1 2 3 4 5 6; do xdotool click 4; done
+sleep 1
+shot scrolled
+far=$(bright scrolled)
+echo "bright part of the window before scrolling: $near, after: $far"
+above "$near" "$(awk -v f="$far" 'BEGIN { print 1.3 * f }')" || fail "scrolling left the planet at $far of the window (was $near)"
+
+"$CLOSE_WINDOW" -t 10 Velquor || fail "could not ask the window to close"
+wait "$pid"
+status=$?
+expect_status 0 viewer
+expect_lines "$scratch/viewer.out" "Successfully recompiled shader" "Successfully recompiled shader" \
+    "Successfully recompiled shader" "Successfully recompiled shader" "Successfully recompiled shader" \
+    "Successfully recompiled shader" "Successfully recompiled shader" "Successfully recompiled shader" \
+    "Successfully recompiled shader" "Successfully recompiled shader"
+[ ! -s "$scratch/viewer.err" ] || fail "unexpected standard error: $(cat "$scratch/viewer.err")"
