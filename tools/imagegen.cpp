@@ -322,7 +322,7 @@ struct Crater {
 std::vector<Crater> craters()
 {
     constexpr int count = 600;
-    constexpr float smallest = 0.01f, largest = 0.3f;
+    constexpr float smallest = 0.012f, largest = 0.22f;
     Random random(7);
     std::vector<Crater> result;
     for (int i = 0; i < count; ++i) {
@@ -330,7 +330,7 @@ std::vector<Crater> craters()
         float around = 2.0f * pi * random.next();
         float ring = std::sqrt(1.0f - y * y);
         float size = random.next();
-        float radius = smallest * std::pow(largest / smallest, size * size * size);
+        float radius = smallest * std::pow(largest / smallest, size * size * size * size);
         float depth = 0.6f + 0.4f * random.next();
         result.push_back({{ring * std::cos(around), y, ring * std::sin(around)}, radius, depth, std::cos(craterReach * radius)});
     }
@@ -367,22 +367,26 @@ MoonSurface moonSurface()
         for (int x = 0; x < moonWidth; ++x) {
             Vec3 d = moonDirection((float(x) + 0.5f) / moonWidth, (float(y) + 0.5f) / moonHeight);
             float h = 0.15f * spaceFractal(d, 6.0f, 5, 71);
-            float freshness = 0.0f;
+            float freshness = 0.0f, rims = 0.0f, floors = 0.0f;
             for (const Crater& c : field) {
                 float cosine = dot(d, c.center);
                 if (cosine <= c.reachCosine)
                     continue;
                 float across = std::acos(std::min(cosine, 1.0f)) / c.radius;
                 h += c.depth * c.radius * craterRelief(across);
-                freshness = std::max(freshness, (1.0f - across / craterReach) * smoothstep(0.1f, 0.02f, c.radius));
+                // Small craters are young: bright all over. Large ones have
+                // bright rims and darker floors.
+                freshness = std::max(freshness, (1.0f - across / craterReach) * smoothstep(0.05f, 0.015f, c.radius));
+                rims = std::max(rims, std::exp(-std::pow((across - 1.0f) / 0.12f, 2.0f)));
+                floors = std::max(floors, smoothstep(0.9f, 0.5f, across));
             }
             surface.height[std::size_t(y) * moonWidth + std::size_t(x)] = h;
             float maria = smoothstep(0.05f, -0.15f, spaceFractal(d, 1.6f, 4, 72));
             float mottling = spaceFractal(d, 12.0f, 3, 73);
             Color highland{0.62f, 0.61f, 0.59f};
-            Color mare{0.30f, 0.30f, 0.31f};
-            Color c = scaled(mix(highland, mare, maria), 0.92f + 0.12f * mottling);
-            surface.albedo.at(x, y) = mix(c, Color{0.78f, 0.78f, 0.76f}, 0.5f * freshness);
+            Color mare{0.36f, 0.36f, 0.37f};
+            Color c = scaled(mix(highland, mare, maria), (0.92f + 0.12f * mottling) * (1.0f + 0.2f * rims - 0.12f * floors));
+            surface.albedo.at(x, y) = mix(c, Color{0.8f, 0.8f, 0.78f}, 0.5f * freshness);
         }
     }
     return surface;
@@ -392,7 +396,7 @@ MoonSurface moonSurface()
 // latitudes) in green, up in blue, each mapped from [-1, 1] to [0, 1].
 Image moonNormals(const std::vector<float>& height)
 {
-    constexpr float steepness = 40.0f;
+    constexpr float steepness = 0.4f;
     Image normals(moonWidth, moonHeight);
     auto h = [&](int x, int y) {
         x = (x + moonWidth) % moonWidth;

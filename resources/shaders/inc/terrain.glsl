@@ -17,7 +17,7 @@ const float seaLevelRadius = 2.0;
 
 // Model units per unit of height: heights run from about -1 (deep sea) to
 // about 1.5 (the highest peaks).
-const float terrainRelief = 0.05;
+const float terrainRelief = 0.04;
 
 // Seeds reach +-1000000, far beyond the range in which a float keeps the
 // detail of the noise. Each component is hashed as an integer and turned into
@@ -89,7 +89,7 @@ const float chainFrequency = 2.3;
 const float branchFrequency = 5.1;
 const vec3 chainShift = vec3(17.0, 31.0, 5.0);   // decorrelates chains from continents
 const vec3 branchShift = vec3(3.0, 11.0, 29.0);
-const float chainSharpness = 2.5;
+const float chainSharpness = 4.0;
 const float chainHeight = 0.8;
 const float branchHeight = 0.5;
 const float mountainFoot = 0.02;                 // height where chains begin

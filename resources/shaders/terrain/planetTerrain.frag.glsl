@@ -75,26 +75,30 @@ vec3 ground(sampler2D image, Projection p)
 
 // ---- where each ground lies ---------------------------------------------------
 
-// Heights are in units of terrainRelief above sea level.
-const float beachTop = 0.035;         // sand reaches this far up the shore
-const float shallowFloor = -0.25;     // below this the sea floor is bare and dark
+// Heights are in units of terrainRelief above sea level; slopes are the
+// tangent of the ground's tilt.
+const float beachTop = 0.03;          // sand reaches this far up the shore
+const float shallowFloor = -0.3;      // below this the sea floor is bare and dark
+const float deepFloorShade = 0.35;    // brightness of the deep sea floor
 const float highlandStart = 0.55;     // bare rock begins
-const float highlandFull = 0.85;
-const float summitStart = 0.9;        // mountain tops
-const float summitFull = 1.15;
-const float steepStart = 0.22;        // slope (tangent of the tilt) where rock breaks through
-const float steepFull = 0.4;
-const float snowBand = 0.12;          // height over which snow thickens
-const float snowLineEquator = 1.05;   // snow line at the equator ...
-const float snowLinePole = -0.2;      // ... and near the poles, where it meets the sea
-const float polarStart = 0.6;         // sine of the latitude where the snow line drops
-const float polarFull = 0.93;
-const float desertLatitude = 0.35;    // sine of the latitude of the desert belts
-const float desertBeltWidth = 0.3;
-const float desertEdge = 0.12;        // width of the change from grass to sand
+const float highlandFull = 0.8;
+const float summitStart = 0.85;       // grey mountain tops
+const float summitFull = 1.1;
+const float steepStart = 0.45;        // rock breaks through slopes this steep
+const float steepFull = 0.8;
+const float snowBand = 0.1;           // height over which snow thickens
+const float snowLineEquator = 1.0;    // snow line at the equator ...
+const float snowLinePole = -0.1;      // ... and near the poles, where it meets the sea
+const float polarStart = 0.62;        // sine of the latitude where the snow line drops
+const float polarFull = 0.92;
+const float borealStart = 0.45;       // where the grass turns dark and cold
+const float borealFull = 0.75;
+const vec3 borealTint = vec3(0.55, 0.65, 0.6);
+const float desertLatitude = 0.3;     // sine of the latitude of the desert belts
+const float desertBeltWidth = 0.25;
+const float desertEdge = 0.08;        // width of the change from grass to sand
 const float breakupHeight = 0.25;     // how far the noise maps shift the bands
 const float breakupLatitude = 0.08;
-const float deepFloorShade = 0.45;    // brightness of the deep sea floor
 
 // ---- light --------------------------------------------------------------------
 
@@ -125,16 +129,16 @@ void main()
 
     float latitude = abs(dir.y) + breakupLatitude * broad.b;
     float belt = 1.0 - smoothstep(0.0, desertBeltWidth, abs(latitude - desertLatitude));
-    float dryness = 0.5 * (belt - f.moisture) + 0.3 * broad.a;
+    float dryness = 0.6 * belt - 0.8 * f.moisture + 0.3 * broad.a - 0.35;
     float dry = smoothstep(-desertEdge, desertEdge, dryness);
 
     float snowLine = mix(snowLineEquator, snowLinePole, smoothstep(polarStart, polarFull, latitude));
     float hb = h + breakupHeight * breakup;
-    float snow = smoothstep(snowLine, snowLine + snowBand, hb) * (1.0 - smoothstep(steepStart, steepFull * 2.0, steepness));
-    float under = smoothstep(0.0, shallowFloor, hb);
+    float snow = smoothstep(snowLine, snowLine + snowBand, hb) * (1.0 - smoothstep(steepStart, 2.0 * steepFull, steepness));
+    float under = smoothstep(0.0, shallowFloor, h);
     float beach = 1.0 - smoothstep(0.5 * beachTop, beachTop, h + 0.1 * breakupHeight * breakup);
     float summit = smoothstep(summitStart, summitFull, hb);
-    float rock = max(smoothstep(highlandStart, highlandFull, hb), smoothstep(steepStart, steepFull, steepness + 0.1 * breakup));
+    float rock = max(smoothstep(highlandStart, highlandFull, hb), smoothstep(steepStart, steepFull, steepness + 0.2 * breakup));
 
     // Layers from the top down: each covers what lies under it by its share.
     float cover = 1.0;
@@ -152,7 +156,8 @@ void main()
     if (wSummit > 0.0) albedo += wSummit * ground(terrain2, p);
     if (wRock * (1.0 - dry) > 0.0) albedo += wRock * (1.0 - dry) * ground(terrain2, p);
     if (wRock * dry > 0.0) albedo += wRock * dry * ground(terrain1, p);
-    if (wLow * (1.0 - dry) > 0.0) albedo += wLow * (1.0 - dry) * ground(terrain3, p);
+    if (wLow * (1.0 - dry) > 0.0)
+        albedo += wLow * (1.0 - dry) * ground(terrain3, p) * mix(vec3(1.0), borealTint, smoothstep(borealStart, borealFull, latitude));
     if (wLow * dry > 0.0) albedo += wLow * dry * ground(terrain0, p);
 
     mat3 toWorld = mat3(model);

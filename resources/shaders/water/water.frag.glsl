@@ -31,37 +31,47 @@ out vec4 color;
 
 // Depths are measured against the planet's size (the distance from its
 // centre to frontWorld), so the sea looks the same at any scale.
-const float clarity = 45.0;       // loss of light per planet size of water crossed
-const float deepening = 14.0;     // how fast the colour deepens with the depth below
-const vec3 shallowColor = vec3(0.05, 0.33, 0.36);
-const vec3 deepColor = vec3(0.005, 0.025, 0.09);
+const float clarity = 350.0;      // loss of light per planet size of water crossed
+const float deepening = 120.0;    // how fast the colour deepens with the depth below
+const vec3 shallowColor = vec3(0.08, 0.4, 0.45);
+const vec3 deepColor = vec3(0.01, 0.05, 0.16);
 
-// Waves: two octaves of space-time noise over the sphere.
+// Waves: two octaves of space-time noise over the sphere. Each octave fades
+// out before its cells shrink below a pixel.
 const float waveFrequency = 40.0;      // per unit of direction
 const float waveOctaveStep = 2.7;
 const float waveSpeed = 0.15;          // noise cells per second
-const float waveSlope = 0.0025;        // tilt of the normal per unit of gradient
-const float waveFadeStart = 0.5;       // wave cells per pixel where waves start to fade
-const float waveFadeEnd = 1.5;         // ... and where they are gone
+const float waveSlope = 0.0015;        // tilt of the normal per unit of gradient
+const float waveFadeStart = 0.25;      // wave cells per pixel where an octave starts to fade
+const float waveFadeEnd = 0.6;         // ... and where it is gone
 
 const float facingReflectance = 0.02;  // Fresnel reflectance of water seen head-on
-const float shininess = 180.0;
-const float glint = 2.5;
+const float shininess = 300.0;
+const float glint = 1.2;
 const vec3 sunColor = vec3(1.0, 0.97, 0.92);
-const vec3 skyColor = vec3(0.32, 0.5, 0.78);
+const vec3 skyColor = vec3(0.25, 0.42, 0.7);
 const vec3 nightAmbient = vec3(0.002, 0.003, 0.006);
+
+// How much of an octave of `frequency` cells per unit of direction shows.
+float waveShare(float frequency, float footprint)
+{
+    return 1.0 - smoothstep(waveFadeStart, waveFadeEnd, footprint * frequency);
+}
 
 vec3 waveNormal(vec3 dir)
 {
-    float cells = length(fwidth(dir)) * waveFrequency;
-    float calm = 1.0 - smoothstep(waveFadeStart, waveFadeEnd, cells);
-    if (calm <= 0.0)
-        return dir;
-    vec4 swell = simplexNoise4(vec4(dir * waveFrequency, time * waveSpeed));
-    vec4 ripple = simplexNoise4(vec4(dir * (waveFrequency * waveOctaveStep), time * waveSpeed * waveOctaveStep));
-    vec3 gradient = waveFrequency * (swell.xyz + ripple.xyz * (waveOctaveStep * 0.5));
+    float footprint = length(fwidth(dir));
+    float swellShare = waveShare(waveFrequency, footprint);
+    float rippleShare = waveShare(waveFrequency * waveOctaveStep, footprint);
+    vec3 gradient = vec3(0.0);
+    if (swellShare > 0.0)
+        gradient += swellShare * simplexNoise4(vec4(dir * waveFrequency, time * waveSpeed)).xyz;
+    if (rippleShare > 0.0)
+        gradient += rippleShare * 0.5 * waveOctaveStep
+                  * simplexNoise4(vec4(dir * (waveFrequency * waveOctaveStep), time * waveSpeed * waveOctaveStep)).xyz;
+    gradient *= waveFrequency;
     vec3 tangential = gradient - dot(gradient, dir) * dir;
-    return normalize(dir - tangential * (waveSlope * calm));
+    return normalize(dir - tangential * waveSlope);
 }
 
 void main()
