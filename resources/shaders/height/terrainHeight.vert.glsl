@@ -1,0 +1,21 @@
+// Terrain height pass, vertex stage: places each corner on the displaced
+// surface, exactly as the lit terrain pass does, seen from the viewer's camera.
+#version 330 core
+#extension GL_ARB_shading_language_include : require
+#include "/terrain.glsl"
+
+uniform mat4 model;
+uniform mat4 modelViewProjection;
+uniform vec3 terrainSeed;
+
+in vec3 position;
+in vec3 normal;
+
+out vec3 world;
+
+void main()
+{
+    vec3 surface = terrainPoint(position, normal, terrainShape(normal, terrainSeed).w);
+    world = (model * vec4(surface, 1.0)).xyz;
+    gl_Position = modelViewProjection * vec4(surface, 1.0);
+}

@@ -1,0 +1,16 @@
+// Water height pass, vertex stage: the undisplaced sea sphere seen from the
+// viewer's camera; the pass draws its far side (the winding is reversed).
+#version 330 core
+
+uniform mat4 model;
+uniform mat4 modelViewProjection;
+
+in vec3 position;
+
+out vec3 world;
+
+void main()
+{
+    world = (model * vec4(position, 1.0)).xyz;
+    gl_Position = modelViewProjection * vec4(position, 1.0);
+}

@@ -1,0 +1,203 @@
+// The planet's shared shader code: its height field (one function of the unit
+// direction from the centre and the terrain seed), the displacement that every
+// pass applies with it, the sun light with its shadow-map lookup, and the
+// depth code of the off-screen height passes.
+#ifndef TERRAIN_GLSL
+#define TERRAIN_GLSL
+
+#include "/noise3D.glsl"
+
+const float pi = 3.14159265359;
+
+// ---- the height field -------------------------------------------------------
+
+// Sea level is the sphere a mesh was built with (radius 2 for the planet and
+// the moons): land rises above it, the sea floor lies below it.
+const float seaLevelRadius = 2.0;
+
+// Model units per unit of height: heights run from about -1 (deep sea) to
+// about 1.5 (the highest peaks).
+const float terrainRelief = 0.04;
+
+// Seeds reach +-1000000, far beyond the range in which a float keeps the
+// detail of the noise. Each component is hashed as an integer and turned into
+// an offset below seedDomain noise cells, so every seed gives a different
+// terrain at full precision.
+const float seedDomain = 64.0;
+const float hashToUnit = 1.0 / 16777216.0;  // the top 24 bits of a hash, to [0, 1)
+
+vec3 seedOffset(vec3 seed)
+{
+    uvec3 keys = uvec3(ivec3(seed)) * latticeSpread.xyz;
+    uvec3 h = uvec3(latticeHash(keys.x), latticeHash(keys.y), latticeHash(keys.z));
+    return vec3(h >> 8u) * (hashToUnit * seedDomain);
+}
+
+// Values with their gradient: gradient in xyz, value in w. The helpers below
+// apply the chain rule, so the height keeps an exact gradient for normals.
+vec4 productOf(vec4 a, vec4 b)
+{
+    return vec4(a.w * b.xyz + b.w * a.xyz, a.w * b.w);
+}
+
+// Hermite smoothstep of a value between edges a and b.
+vec4 smoothStepOf(float a, float b, vec4 x)
+{
+    float t = clamp((x.w - a) / (b - a), 0.0, 1.0);
+    return vec4(x.xyz * (6.0 * t * (1.0 - t) / (b - a)), t * t * (3.0 - 2.0 * t));
+}
+
+// A crest along the line where the noise crosses zero, falling to nothing
+// where |n| reaches 1 / sharpness: (1 - sharpness |n|)^2.
+vec4 ridgeOf(vec4 n, float sharpness)
+{
+    float crest = max(1.0 - sharpness * abs(n.w), 0.0);
+    return vec4(n.xyz * (-2.0 * sharpness * crest * sign(n.w)), crest * crest);
+}
+
+// Each octave doubles the frequency and halves the amplitude.
+const float octaveLacunarity = 2.0;
+const float octaveGain = 0.5;
+
+// Fractal simplex noise of a unit direction from the octave `first` on (the
+// octave of `frequency` being octave 0) to the octave before `last`; the
+// gradient is taken with respect to the direction.
+vec4 fractalNoise(vec3 dir, vec3 offset, float frequency, int first, int last)
+{
+    float scale = pow(octaveLacunarity, float(first));
+    float f = frequency * scale;
+    float amplitude = pow(octaveGain, float(first));
+    vec4 sum = vec4(0.0);
+    for (int octave = first; octave < last; ++octave) {
+        vec4 n = simplexNoise3(dir * f + offset);
+        sum += amplitude * vec4(n.xyz * f, n.w);
+        f *= octaveLacunarity;
+        amplitude *= octaveGain;
+    }
+    return sum;
+}
+
+// Continents: broad fractal noise, lowered so that a little more than half
+// of the planet is sea.
+const float continentFrequency = 1.0;
+const int continentOctaves = 5;
+const float seaShare = 0.06;
+
+// Mountain chains follow the lines where a second noise crosses zero, with
+// smaller chains branching off them; they rise only on land, a little inland.
+const float chainFrequency = 2.3;
+const float branchFrequency = 5.1;
+const vec3 chainShift = vec3(17.0, 31.0, 5.0);   // decorrelates chains from continents
+const vec3 branchShift = vec3(3.0, 11.0, 29.0);
+const float chainSharpness = 4.0;
+const float chainHeight = 0.8;
+const float branchHeight = 0.5;
+const float mountainFoot = 0.02;                 // height where chains begin
+const float mountainRise = 0.2;                  // height where they stand in full
+
+// Sea floors fall away more steeply than the land rises.
+const float seaFloorSlope = 1.6;
+
+// The height the displacing passes place the surface at.
+vec4 terrainShape(vec3 dir, vec3 seed)
+{
+    vec3 offset = seedOffset(seed);
+    vec4 land = fractalNoise(dir, offset, continentFrequency, 0, continentOctaves);
+    land.w -= seaShare;
+    vec4 chain = ridgeOf(simplexNoise3(dir * chainFrequency + offset + chainShift), chainSharpness);
+    chain.xyz *= chainFrequency;
+    vec4 branch = ridgeOf(simplexNoise3(dir * branchFrequency + offset + branchShift), chainSharpness);
+    branch.xyz *= branchFrequency;
+    vec4 chains = chainHeight * chain + branchHeight * productOf(chain, branch);
+    vec4 mountains = productOf(smoothStepOf(mountainFoot, mountainRise, land), chains);
+    return (land.w < 0.0 ? seaFloorSlope * land : land) + mountains;
+}
+
+// Finer octaves that only shading sees: they continue the continents' noise
+// and roughen the ranges. They fade out at the coast, so that the coastline
+// that shading draws stays where the displaced surface meets the sea.
+const int detailOctaves = 3;
+const float coastCalm = 0.06;  // height above and below sea level of full detail
+
+vec4 terrainDetail(vec3 dir, vec3 seed, vec4 shape)
+{
+    vec3 offset = seedOffset(seed);
+    vec4 detail = fractalNoise(dir, offset, continentFrequency, continentOctaves,
+                               continentOctaves + detailOctaves);
+    vec4 calm = smoothStepOf(0.0, coastCalm, vec4(shape.xyz * sign(shape.w), abs(shape.w)));
+    return productOf(detail, calm);
+}
+
+// The displaced surface point of a mesh vertex: moved along the mesh's unit
+// normal by the height.
+vec3 terrainPoint(vec3 position, vec3 dir, float height)
+{
+    return position + dir * (terrainRelief * height);
+}
+
+// Surface normal of the displaced sphere of `radius` from the height's
+// gradient: the direction tilted against the gradient's tangential part.
+vec3 surfaceNormal(vec3 dir, vec4 height, float radius)
+{
+    vec3 tangential = height.xyz - dot(height.xyz, dir) * dir;
+    return normalize(dir - tangential * (terrainRelief / radius));
+}
+
+// ---- sun light and shadows --------------------------------------------------
+
+// Texture colours are stored with the display's gamma; light adds up in
+// linear values.
+const float displayGamma = 2.2;
+
+vec3 toLinear(vec3 c) { return pow(c, vec3(displayGamma)); }
+vec3 toDisplay(vec3 c) { return pow(c, vec3(1.0 / displayGamma)); }
+
+// The geometric normal of a triangle wound counter-clockwise.
+vec3 faceNormal(vec3 a, vec3 b, vec3 c)
+{
+    return normalize(cross(b - a, c - a));
+}
+
+// The shadow map holds the depth of the surfaces that face away from the
+// light (the shadow pass culls front faces). A point is lit when it lies in
+// front of that depth. It is looked up a little off the surface, along the
+// triangle's normal and toward the light, which keeps a surface from
+// shadowing itself.
+const float shadowNormalOffset = 0.03;  // model units, about one texel of the map
+const float shadowLightOffset = 0.02;   // model units toward the light
+const float shadowSpread = 0.75;        // texels from the centre of the four taps
+
+float sunVisibility(sampler2D shadowMap, mat4 shadowMatrix, vec3 world, vec3 face, vec3 toLight)
+{
+    vec4 clip = shadowMatrix * vec4(world + face * shadowNormalOffset + toLight * shadowLightOffset, 1.0);
+    vec3 coord = clip.xyz / clip.w * 0.5 + 0.5;
+    if (any(lessThan(coord, vec3(0.0))) || any(greaterThan(coord, vec3(1.0))))
+        return 1.0;
+    vec2 spread = shadowSpread / vec2(textureSize(shadowMap, 0));
+    vec4 depths = vec4(textureLod(shadowMap, coord.xy + vec2(-spread.x, -spread.y), 0.0).r,
+                       textureLod(shadowMap, coord.xy + vec2(spread.x, -spread.y), 0.0).r,
+                       textureLod(shadowMap, coord.xy + vec2(-spread.x, spread.y), 0.0).r,
+                       textureLod(shadowMap, coord.xy + vec2(spread.x, spread.y), 0.0).r);
+    return dot(step(vec4(coord.z), depths), vec4(0.25));
+}
+
+// The colour the shadow passes write beside the depth: the depth itself as
+// grey, which makes the light's view easy to look at.
+vec4 lightDepthColor(float depth)
+{
+    return vec4(vec3(depth), 1.0);
+}
+
+// ---- the off-screen height passes -------------------------------------------
+
+// Distance from the camera across the planet, for the colour of the height
+// passes: 0 at the point in front of the planet (frontWorld) and 1 as far
+// behind its centre (backWorld), so 8 bits cover the planet evenly.
+float planetDepth(vec3 world, vec3 camPos, vec3 frontWorld, vec3 backWorld)
+{
+    float front = distance(camPos, frontWorld);
+    float span = 2.0 * distance(frontWorld, backWorld);
+    return clamp((distance(camPos, world) - front) / span, 0.0, 1.0);
+}
+
+#endif

@@ -1,0 +1,111 @@
+// Lit water pass, fragment stage: measures the water in front of the sea floor
+// from the depth the height passes left in "bottomDepth", and writes the sea
+// as premultiplied colour and coverage: clear over the shallows, darker and
+// more opaque where it is deep, with slowly changing waves that mirror the sky
+// and the sun.
+#version 330 core
+#extension GL_ARB_shading_language_include : require
+#include "/terrain.glsl"
+#include "/noise4D.glsl"
+
+uniform mat4 model;
+uniform mat4 projection;
+uniform vec4 lightPositionWorld;
+uniform mat4 shadowMatrix;
+uniform vec3 camPos;
+uniform vec3 backWorld;   // the planet's centre
+uniform vec3 frontWorld;  // a point in front of the planet, 1.1 radii from its centre
+uniform vec2 windowSize;
+uniform float time;
+
+uniform sampler2D bottomDepth;  // nearest of the sea floor and the far side of the sea
+uniform sampler2D shadowMap;
+
+in WaterFragment {
+    vec3 dir;
+    vec3 world;
+    float viewDepth;
+} f;
+
+out vec4 color;
+
+// Depths are measured against the planet's size (the distance from its
+// centre to frontWorld), so the sea looks the same at any scale.
+const float clarity = 350.0;      // loss of light per planet size of water crossed
+const float deepening = 120.0;    // how fast the colour deepens with the depth below
+const vec3 shallowColor = vec3(0.08, 0.4, 0.45);
+const vec3 deepColor = vec3(0.01, 0.05, 0.16);
+
+// Waves: two octaves of space-time noise over the sphere. Each octave fades
+// out before its cells shrink below a pixel.
+const float waveFrequency = 40.0;      // per unit of direction
+const float waveOctaveStep = 2.7;
+const float waveSpeed = 0.15;          // noise cells per second
+const float waveSlope = 0.0015;        // tilt of the normal per unit of gradient
+const float waveFadeStart = 0.25;      // wave cells per pixel where an octave starts to fade
+const float waveFadeEnd = 0.6;         // ... and where it is gone
+
+const float facingReflectance = 0.02;  // Fresnel reflectance of water seen head-on
+const float shininess = 300.0;
+const float glint = 1.2;
+const vec3 sunColor = vec3(1.0, 0.97, 0.92);
+const vec3 skyColor = vec3(0.25, 0.42, 0.7);
+const vec3 nightAmbient = vec3(0.002, 0.003, 0.006);
+
+// How much of an octave of `frequency` cells per unit of direction shows.
+float waveShare(float frequency, float footprint)
+{
+    return 1.0 - smoothstep(waveFadeStart, waveFadeEnd, footprint * frequency);
+}
+
+vec3 waveNormal(vec3 dir)
+{
+    float footprint = length(fwidth(dir));
+    float swellShare = waveShare(waveFrequency, footprint);
+    float rippleShare = waveShare(waveFrequency * waveOctaveStep, footprint);
+    vec3 gradient = vec3(0.0);
+    if (swellShare > 0.0)
+        gradient += swellShare * simplexNoise4(vec4(dir * waveFrequency, time * waveSpeed)).xyz;
+    if (rippleShare > 0.0)
+        gradient += rippleShare * 0.5 * waveOctaveStep
+                  * simplexNoise4(vec4(dir * (waveFrequency * waveOctaveStep), time * waveSpeed * waveOctaveStep)).xyz;
+    gradient *= waveFrequency;
+    vec3 tangential = gradient - dot(gradient, dir) * dir;
+    return normalize(dir - tangential * waveSlope);
+}
+
+void main()
+{
+    // The sea floor (or the far side of the sea) behind this point, on the same
+    // ray from the camera.
+    float depth = textureLod(bottomDepth, gl_FragCoord.xy / windowSize, 0.0).r;
+    float bottomViewDepth = projection[3][2] / (depth * 2.0 - 1.0 + projection[2][2]);
+    float reach = bottomViewDepth / f.viewDepth;
+    vec3 bottom = camPos + (f.world - camPos) * reach;
+    float planetSize = distance(frontWorld, backWorld);
+    float crossed = max(reach - 1.0, 0.0) * distance(f.world, camPos) / planetSize;
+    float below = max(distance(f.world, backWorld) - distance(bottom, backWorld), 0.0) / planetSize;
+
+    float opacity = 1.0 - exp(-clarity * crossed);
+    vec3 body = mix(shallowColor, deepColor, 1.0 - exp(-deepening * below));
+
+    vec3 dir = normalize(f.dir);
+    mat3 toWorld = mat3(model);
+    vec3 up = normalize(toWorld * dir);
+    vec3 normal = normalize(toWorld * waveNormal(dir));
+    vec3 toLight = normalize(lightPositionWorld.xyz - f.world);
+    vec3 toEye = normalize(camPos - f.world);
+
+    float day = max(dot(up, toLight), 0.0);
+    float shade = day > 0.0 ? sunVisibility(shadowMap, shadowMatrix, f.world, up, toLight) : 0.0;
+    float facing = max(dot(normal, toEye), 0.0);
+    float reflectance = facingReflectance + (1.0 - facingReflectance) * pow(1.0 - facing, 5.0);
+    float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), shininess) * glint;
+
+    vec3 lit = toLinear(body) * (sunColor * day * shade + nightAmbient);
+    vec3 mirrored = toLinear(skyColor) * smoothstep(0.0, 0.3, day);
+    float coverage = opacity * (1.0 - reflectance) + reflectance;
+    vec3 surface = (lit * opacity * (1.0 - reflectance) + mirrored * reflectance) / max(coverage, 1e-4);
+    vec3 sparkle = sunColor * (highlight * shade * day);
+    color = vec4(toDisplay(surface) * coverage + toDisplay(sparkle), coverage);
+}

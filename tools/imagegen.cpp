@@ -1,0 +1,458 @@
+// imagegen: writes the viewer's ten images into the directory given as its one
+// argument. Everything is computed from fixed seeds, so every build produces
+// the same files.
+//
+// The eight ground images and the two noise maps tile seamlessly: the viewer
+// samples them with repeat wrapping. They are built from gradient noise on a
+// lattice that wraps around the image. The moon map and its normal map cover
+// the sphere in longitude (across) and latitude (down, from the south pole),
+// as the viewer's moon shader reads them; they are computed on the sphere
+// itself, so they wrap in longitude too.
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float pi = std::numbers::pi_v<float>;
+
+// ---- small vector types --------------------------------------------------------
+
+struct Color {
+    float r, g, b, a = 1.0f;
+};
+
+Color mix(Color x, Color y, float t)
+{
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+
+Color scaled(Color c, float k)
+{
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+struct Vec3 {
+    float x, y, z;
+};
+
+float dot(Vec3 a, Vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+float clamp01(float x)
+{
+    return std::clamp(x, 0.0f, 1.0f);
+}
+
+float smoothstep(float edge0, float edge1, float x)
+{
+    float t = clamp01((x - edge0) / (edge1 - edge0));
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// ---- hashing and random numbers -------------------------------------------------
+
+std::uint32_t hash(std::uint32_t key)
+{
+    key ^= key >> 16;
+    key *= 0x7feb352du;
+    key ^= key >> 15;
+    key *= 0x846ca68bu;
+    key ^= key >> 16;
+    return key;
+}
+
+std::uint32_t hash(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t seed)
+{
+    return hash(a * 0x8da6b343u + b * 0xd8163841u + c * 0xcb1ab31fu + seed * 0x9e3779b1u);
+}
+
+// A unit value in [-1, 1] from hash bits.
+float signedUnit(std::uint32_t bits)
+{
+    return float(bits & 0xffffu) / 32767.5f - 1.0f;
+}
+
+// Deterministic uniform numbers in [0, 1) for placing the moon's craters.
+class Random {
+public:
+    explicit Random(std::uint32_t seed) : state(seed) {}
+    float next()
+    {
+        state = hash(state + 0x9e3779b9u);
+        return float(state >> 8) / 16777216.0f;
+    }
+
+private:
+    std::uint32_t state;
+};
+
+// ---- tileable noise ---------------------------------------------------------------
+
+float fade(float t)
+{
+    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
+
+// Gradient noise at (x, y) on a lattice of `period` cells in each direction that
+// wraps around, so the noise of x and x + period is the same. About [-1, 1].
+float tileNoise(float x, float y, int period, std::uint32_t seed)
+{
+    float fx = std::floor(x), fy = std::floor(y);
+    int ix = int(fx), iy = int(fy);
+    float dx = x - fx, dy = y - fy;
+    auto corner = [&](int cx, int cy, float ox, float oy) {
+        auto wrap = [period](int i) { return std::uint32_t(((i % period) + period) % period); };
+        std::uint32_t h = hash(wrap(ix + cx), wrap(iy + cy), 0, seed);
+        float angle = float(h) * (2.0f * pi / 4294967296.0f);
+        return std::cos(angle) * ox + std::sin(angle) * oy;
+    };
+    float u = fade(dx), v = fade(dy);
+    float bottom = corner(0, 0, dx, dy) + (corner(1, 0, dx - 1.0f, dy) - corner(0, 0, dx, dy)) * u;
+    float top = corner(0, 1, dx, dy - 1.0f) + (corner(1, 1, dx - 1.0f, dy - 1.0f) - corner(0, 1, dx, dy - 1.0f)) * u;
+    return (bottom + (top - bottom) * v) * std::numbers::sqrt2_v<float>;
+}
+
+// Fractal tileable noise of a point (u, v) of the unit square: `cells` lattice
+// cells across at the first octave, twice as many at each next one.
+float tileFractal(float u, float v, int cells, int octaves, std::uint32_t seed, float gain = 0.5f)
+{
+    float sum = 0.0f, amplitude = 1.0f, total = 0.0f;
+    for (int octave = 0; octave < octaves; ++octave) {
+        sum += amplitude * tileNoise(u * float(cells), v * float(cells), cells, seed + std::uint32_t(octave));
+        total += amplitude;
+        amplitude *= gain;
+        cells *= 2;
+    }
+    return sum / total;
+}
+
+// Sharp ridges where the noise crosses zero, as cracks and crests: about [0, 1].
+float tileRidges(float u, float v, int cells, int octaves, std::uint32_t seed)
+{
+    return 1.0f - std::abs(tileFractal(u, v, cells, octaves, seed));
+}
+
+// ---- noise on the sphere, for the moon ------------------------------------------------
+
+
+// Gradient noise in space. About [-1, 1].
+float spaceNoise(Vec3 p, std::uint32_t seed)
+{
+    float fx = std::floor(p.x), fy = std::floor(p.y), fz = std::floor(p.z);
+    int ix = int(fx), iy = int(fy), iz = int(fz);
+    Vec3 d{p.x - fx, p.y - fy, p.z - fz};
+    auto corner = [&](int cx, int cy, int cz) {
+        std::uint32_t h = hash(std::uint32_t(ix + cx), std::uint32_t(iy + cy), std::uint32_t(iz + cz), seed);
+        Vec3 g{signedUnit(h), signedUnit(h >> 16), signedUnit(hash(h))};
+        return dot(g, Vec3{d.x - float(cx), d.y - float(cy), d.z - float(cz)});
+    };
+    float u = fade(d.x), v = fade(d.y), w = fade(d.z);
+    auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
+    float x00 = lerp(corner(0, 0, 0), corner(1, 0, 0), u), x10 = lerp(corner(0, 1, 0), corner(1, 1, 0), u);
+    float x01 = lerp(corner(0, 0, 1), corner(1, 0, 1), u), x11 = lerp(corner(0, 1, 1), corner(1, 1, 1), u);
+    return lerp(lerp(x00, x10, v), lerp(x01, x11, v), w);
+}
+
+float spaceFractal(Vec3 p, float frequency, int octaves, std::uint32_t seed)
+{
+    float sum = 0.0f, amplitude = 1.0f, total = 0.0f;
+    for (int octave = 0; octave < octaves; ++octave) {
+        sum += amplitude * spaceNoise(Vec3{p.x * frequency, p.y * frequency, p.z * frequency}, seed + std::uint32_t(octave));
+        total += amplitude;
+        amplitude *= 0.5f;
+        frequency *= 2.0f;
+    }
+    return sum / total;
+}
+
+// ---- images and files ----------------------------------------------------------------
+
+struct Image {
+    int width, height;
+    std::vector<Color> pixels;  // top row first
+
+    Image(int w, int h) : width(w), height(h), pixels(std::size_t(w) * std::size_t(h)) {}
+    Color& at(int x, int y) { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+// Fills an image from a function of the pixel centre in the unit square.
+Image paint(int size, const std::function<Color(float u, float v)>& shade)
+{
+    Image image(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.at(x, y) = shade((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size));
+    return image;
+}
+
+std::uint8_t toByte(float x)
+{
+    return std::uint8_t(std::lround(clamp01(x) * 255.0f));
+}
+
+bool save(const Image& image, bool withAlpha, const std::string& path)
+{
+    int bytes = withAlpha ? 4 : 3;
+    FIBITMAP* bitmap = FreeImage_Allocate(image.width, image.height, bytes * 8);
+    if (!bitmap)
+        return false;
+    for (int y = 0; y < image.height; ++y) {
+        // FreeImage keeps the bottom row first.
+        BYTE* row = FreeImage_GetScanLine(bitmap, image.height - 1 - y);
+        for (int x = 0; x < image.width; ++x) {
+            Color c = image.pixels[std::size_t(y) * std::size_t(image.width) + std::size_t(x)];
+            BYTE* px = row + x * bytes;
+            px[FI_RGBA_RED] = toByte(c.r);
+            px[FI_RGBA_GREEN] = toByte(c.g);
+            px[FI_RGBA_BLUE] = toByte(c.b);
+            if (withAlpha)
+                px[FI_RGBA_ALPHA] = toByte(c.a);
+        }
+    }
+    bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str(), PNG_DEFAULT);
+    FreeImage_Unload(bitmap);
+    return saved;
+}
+
+// ---- the ground images ------------------------------------------------------------------
+
+constexpr int groundSize = 512;
+
+// Sand: warm, with soft dune ripples that wind across the tile.
+Color sand(float u, float v)
+{
+    float warp = tileFractal(u, v, 4, 3, 11);
+    float ripples = 0.5f + 0.5f * std::sin(2.0f * pi * (6.0f * u + 3.0f * v + 1.5f * warp));
+    float patches = tileFractal(u, v, 3, 4, 12);
+    float grain = tileFractal(u, v, 32, 2, 13);
+    Color base = mix(Color{0.80f, 0.64f, 0.42f}, Color{0.90f, 0.76f, 0.52f}, clamp01(0.5f + patches));
+    return scaled(base, 0.9f + 0.1f * ripples + 0.05f * grain);
+}
+
+// Desert rock: red-brown strata, bent by noise, broken by dark cracks.
+Color desertRock(float u, float v)
+{
+    float bend = tileFractal(u, v, 3, 3, 21);
+    float strata = 0.5f + 0.5f * std::sin(2.0f * pi * (9.0f * v + 2.0f * bend));
+    float cracks = smoothstep(0.9f, 0.99f, tileRidges(u, v, 6, 3, 22));
+    float patches = tileFractal(u, v, 4, 4, 23);
+    Color base = mix(Color{0.52f, 0.30f, 0.19f}, Color{0.70f, 0.45f, 0.30f}, clamp01(0.5f * strata + 0.5f + 0.5f * patches));
+    return scaled(base, 1.0f - 0.35f * cracks);
+}
+
+// Mountain rock: cool grey with lighter and darker faces and cracks.
+Color mountainRock(float u, float v)
+{
+    float faces = tileFractal(u, v, 4, 5, 31, 0.55f);
+    float crests = tileRidges(u, v, 5, 3, 32);
+    float cracks = smoothstep(0.92f, 0.99f, tileRidges(u, v, 8, 2, 33));
+    Color base = mix(Color{0.33f, 0.33f, 0.33f}, Color{0.58f, 0.57f, 0.55f}, clamp01(0.5f + faces + 0.3f * (crests - 0.5f)));
+    return scaled(base, 1.0f - 0.3f * cracks);
+}
+
+// Grass: green meadows with dark stands of trees and dry, yellowish patches.
+Color grass(float u, float v)
+{
+    float woods = tileFractal(u, v, 4, 4, 41);
+    float dryness = tileFractal(u, v, 3, 4, 42);
+    float grain = tileFractal(u, v, 24, 2, 43);
+    Color meadow = mix(Color{0.20f, 0.36f, 0.11f}, Color{0.42f, 0.46f, 0.18f}, smoothstep(-0.1f, 0.4f, dryness));
+    Color c = mix(meadow, Color{0.09f, 0.20f, 0.07f}, smoothstep(0.05f, 0.3f, woods));
+    return scaled(c, 0.92f + 0.1f * grain);
+}
+
+// Snow: white with soft blue-grey drifts.
+Color snow(float u, float v)
+{
+    float drifts = tileFractal(u, v, 4, 4, 51);
+    float grain = tileFractal(u, v, 32, 2, 52);
+    Color c = mix(Color{0.80f, 0.85f, 0.93f}, Color{0.97f, 0.98f, 1.0f}, clamp01(0.55f + drifts));
+    return scaled(c, 0.97f + 0.04f * grain);
+}
+
+// Coast: pale sand, darker where it is wet, with scattered pebbles.
+Color coast(float u, float v)
+{
+    float wet = tileFractal(u, v, 3, 4, 61);
+    float pebbles = smoothstep(0.35f, 0.5f, tileFractal(u, v, 20, 2, 62));
+    float grain = tileFractal(u, v, 32, 2, 63);
+    Color c = mix(Color{0.86f, 0.80f, 0.64f}, Color{0.64f, 0.58f, 0.46f}, smoothstep(-0.1f, 0.35f, wet));
+    c = mix(c, Color{0.55f, 0.52f, 0.48f}, 0.6f * pebbles);
+    return scaled(c, 0.95f + 0.06f * grain);
+}
+
+// Noise maps: four independent channels of smooth fractal noise in [0, 1],
+// each with its own scale.
+std::function<Color(float, float)> noiseMap(std::array<int, 4> cells, std::uint32_t seed)
+{
+    return [cells, seed](float u, float v) {
+        auto channel = [&](int i) { return clamp01(0.5f + 0.9f * tileFractal(u, v, cells[i], 4, seed + 10u * std::uint32_t(i))); };
+        return Color{channel(0), channel(1), channel(2), channel(3)};
+    };
+}
+
+// ---- the moon ------------------------------------------------------------------------------
+
+constexpr int moonWidth = 512;
+constexpr int moonHeight = 256;
+
+// Craters reach out to their rim's foot, this many radii from their centre.
+constexpr float craterReach = 1.5f;
+
+struct Crater {
+    Vec3 center;    // unit vector
+    float radius;   // angular radius, radians
+    float depth;
+    float reachCosine;  // cosine of the angle the crater reaches out to
+};
+
+// Many small craters, few large ones.
+std::vector<Crater> craters()
+{
+    constexpr int count = 600;
+    constexpr float smallest = 0.012f, largest = 0.22f;
+    Random random(7);
+    std::vector<Crater> result;
+    for (int i = 0; i < count; ++i) {
+        float y = 2.0f * random.next() - 1.0f;
+        float around = 2.0f * pi * random.next();
+        float ring = std::sqrt(1.0f - y * y);
+        float size = random.next();
+        float radius = smallest * std::pow(largest / smallest, size * size * size * size);
+        float depth = 0.6f + 0.4f * random.next();
+        result.push_back({{ring * std::cos(around), y, ring * std::sin(around)}, radius, depth, std::cos(craterReach * radius)});
+    }
+    return result;
+}
+
+// The unit direction of the moon map's point (u, v).
+Vec3 moonDirection(float u, float v)
+{
+    float longitude = (u - 0.5f) * 2.0f * pi;
+    float latitude = (v - 0.5f) * pi;
+    return {-std::cos(longitude) * std::cos(latitude), std::sin(latitude), -std::sin(longitude) * std::cos(latitude)};
+}
+
+// A crater's relief at `x` crater radii from its centre: a bowl, a raised rim,
+// then nothing.
+float craterRelief(float x)
+{
+    float rim = 0.35f * std::exp(-std::pow((x - 1.0f) / 0.25f, 2.0f));
+    return (x < 1.0f ? x * x - 1.0f : 0.0f) + rim;
+}
+
+struct MoonSurface {
+    std::vector<float> height;  // per pixel, top row first
+    Image albedo{moonWidth, moonHeight};
+};
+
+MoonSurface moonSurface()
+{
+    std::vector<Crater> field = craters();
+    MoonSurface surface;
+    surface.height.resize(std::size_t(moonWidth) * moonHeight);
+    for (int y = 0; y < moonHeight; ++y) {
+        for (int x = 0; x < moonWidth; ++x) {
+            Vec3 d = moonDirection((float(x) + 0.5f) / moonWidth, (float(y) + 0.5f) / moonHeight);
+            float h = 0.15f * spaceFractal(d, 6.0f, 5, 71);
+            float freshness = 0.0f, rims = 0.0f, floors = 0.0f;
+            for (const Crater& c : field) {
+                float cosine = dot(d, c.center);
+                if (cosine <= c.reachCosine)
+                    continue;
+                float across = std::acos(std::min(cosine, 1.0f)) / c.radius;
+                h += c.depth * c.radius * craterRelief(across);
+                // Small craters are young: bright all over. Large ones have
+                // bright rims and darker floors.
+                freshness = std::max(freshness, (1.0f - across / craterReach) * smoothstep(0.05f, 0.015f, c.radius));
+                rims = std::max(rims, std::exp(-std::pow((across - 1.0f) / 0.12f, 2.0f)));
+                floors = std::max(floors, smoothstep(0.9f, 0.5f, across));
+            }
+            surface.height[std::size_t(y) * moonWidth + std::size_t(x)] = h;
+            float maria = smoothstep(0.05f, -0.15f, spaceFractal(d, 1.6f, 4, 72));
+            float mottling = spaceFractal(d, 12.0f, 3, 73);
+            Color highland{0.62f, 0.61f, 0.59f};
+            Color mare{0.36f, 0.36f, 0.37f};
+            Color c = scaled(mix(highland, mare, maria), (0.92f + 0.12f * mottling) * (1.0f + 0.2f * rims - 0.12f * floors));
+            surface.albedo.at(x, y) = mix(c, Color{0.8f, 0.8f, 0.78f}, 0.5f * freshness);
+        }
+    }
+    return surface;
+}
+
+// Normals from the height's slopes: east (across) in red, north (up the
+// latitudes) in green, up in blue, each mapped from [-1, 1] to [0, 1].
+Image moonNormals(const std::vector<float>& height)
+{
+    constexpr float steepness = 0.4f;
+    Image normals(moonWidth, moonHeight);
+    auto h = [&](int x, int y) {
+        x = (x + moonWidth) % moonWidth;
+        y = std::clamp(y, 0, moonHeight - 1);
+        return height[std::size_t(y) * moonWidth + std::size_t(x)];
+    };
+    float step = 2.0f * pi / moonWidth;  // radians per pixel along the equator and the meridians
+    for (int y = 0; y < moonHeight; ++y) {
+        float latitude = ((float(y) + 0.5f) / moonHeight - 0.5f) * pi;
+        float across = step * std::max(std::cos(latitude), 0.05f);
+        for (int x = 0; x < moonWidth; ++x) {
+            float east = (h(x + 1, y) - h(x - 1, y)) / (2.0f * across);
+            float north = (h(x, y + 1) - h(x, y - 1)) / (2.0f * step);
+            Vec3 n{-steepness * east, -steepness * north, 1.0f};
+            float length = std::sqrt(dot(n, n));
+            normals.at(x, y) = {0.5f + 0.5f * n.x / length, 0.5f + 0.5f * n.y / length, 0.5f + 0.5f * n.z / length};
+        }
+    }
+    return normals;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: imagegen OUTPUT_DIRECTORY\n");
+        return 2;
+    }
+    std::string directory = std::string(argv[1]) + "/";
+
+    struct Output {
+        const char* name;
+        bool withAlpha;
+        std::function<Image()> make;
+    };
+    auto ground = [](Color (*shade)(float, float)) { return [shade] { return paint(groundSize, shade); }; };
+    MoonSurface moon = moonSurface();
+    std::vector<Output> outputs = {
+        {"terrain_mix.png", true, [] { return paint(groundSize, noiseMap({2, 3, 4, 6}, 101)); }},
+        {"terrain_mix2.png", true, [] { return paint(groundSize, noiseMap({4, 6, 8, 12}, 201)); }},
+        {"desert.png", false, ground(sand)},
+        {"desertRock.png", false, ground(desertRock)},
+        {"mountainTop.png", false, ground(mountainRock)},
+        {"green.png", false, ground(grass)},
+        {"snow.png", false, ground(snow)},
+        {"coast.png", false, ground(coast)},
+        {"moonfull.png", false, [&] { return moon.albedo; }},
+        {"normal.png", false, [&] { return moonNormals(moon.height); }},
+    };
+    for (const Output& output : outputs) {
+        std::string path = directory + output.name;
+        if (!save(output.make(), output.withAlpha, path)) {
+            std::fprintf(stderr, "imagegen: could not write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
