@@ -23,7 +23,7 @@ const float airDensity = 0.9;
 
 const vec3 dayColor = vec3(0.35, 0.6, 1.0);
 const vec3 duskColor = vec3(0.95, 0.5, 0.3);
-const float twilight = 0.15;  // how far past the terminator (in sun cosine) the air still glows
+const float twilight = 0.1;   // how far past the terminator (in sun cosine) the air still glows
 const float dusk = 0.3;       // sun cosine below which the glow turns warm
 const float sunHalo = 0.35;   // extra glow looking toward the sun
 const float haloTightness = 6.0;

@@ -116,7 +116,7 @@ vec4 terrainShape(vec3 dir, vec3 seed)
 // Finer octaves that only shading sees: they continue the continents' noise
 // and roughen the ranges. They fade out at the coast, so that the coastline
 // that shading draws stays where the displaced surface meets the sea.
-const int detailOctaves = 3;
+const int detailOctaves = 2;
 const float coastCalm = 0.06;  // height above and below sea level of full detail
 
 vec4 terrainDetail(vec3 dir, vec3 seed, vec4 shape)
@@ -146,11 +146,9 @@ vec3 surfaceNormal(vec3 dir, vec4 height, float radius)
 // ---- sun light and shadows --------------------------------------------------
 
 // Texture colours are stored with the display's gamma; light adds up in
-// linear values.
-const float displayGamma = 2.2;
-
-vec3 toLinear(vec3 c) { return pow(c, vec3(displayGamma)); }
-vec3 toDisplay(vec3 c) { return pow(c, vec3(1.0 / displayGamma)); }
+// linear values. A gamma of 2 is close enough and costs no powers.
+vec3 toLinear(vec3 c) { return c * c; }
+vec3 toDisplay(vec3 c) { return sqrt(c); }
 
 // The geometric normal of a triangle wound counter-clockwise.
 vec3 faceNormal(vec3 a, vec3 b, vec3 c)
