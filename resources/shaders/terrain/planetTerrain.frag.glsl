@@ -68,7 +68,8 @@ Projection project(vec3 point, vec3 normal)
     int first = facing.x > facing.y ? (facing.x > facing.z ? 0 : 2) : (facing.y > facing.z ? 1 : 2);
     int last = facing.x < facing.y ? (facing.x < facing.z ? 0 : 2) : (facing.y < facing.z ? 1 : 2);
     int second = 3 - first - last;
-    vec2 lead = max(vec2(facing[first], facing[second]) - facing[last], vec2(1e-5, 0.0));
+    vec2 lead = vec2(facing[first], facing[second]) - facing[last];
+    lead.x = max(lead.x, 1e-5);  // where all three axes are faced alike, the first one takes all
     lead = pow(lead, vec2(projectionSharpness));
     Projection p;
     p.first = alongAxis(point, first);
@@ -110,14 +111,23 @@ const vec3 borealTint = vec3(0.55, 0.65, 0.6);
 const float desertLatitude = 0.3;     // sine of the latitude of the desert belts
 const float desertBeltWidth = 0.25;
 const float desertEdge = 0.08;        // width of the change from grass to sand
-const float breakupHeight = 0.25;     // how far the noise maps shift the bands
-const float breakupLatitude = 0.08;
+const float beltDryness = 0.6;        // dryness of the desert belts ...
+const float moistureWetting = 0.8;    // ... less that of the moisture ...
+const float patchDryness = 0.3;       // ... with dry and wet patches ...
+const float desertThreshold = 0.35;   // ... makes a desert above this
+const float breakupHeight = 0.25;     // how far the noise maps shift the height bands
+const float breakupShore = 0.025;     // ... the shore
+const float breakupSlope = 0.2;       // ... the slope where rock shows
+const float breakupLatitude = 0.08;   // ... and the latitude bands
+const float snowSteepness = 1.6;      // snow does not hold on slopes this steep
 
 // ---- light --------------------------------------------------------------------
 
 const vec3 sunColor = vec3(1.0, 0.97, 0.92);
 const vec3 skyAmbient = vec3(0.05, 0.07, 0.1);    // on the day side
 const vec3 nightAmbient = vec3(0.004, 0.005, 0.008);
+const float skyTwilight = 0.2;  // sky light reaches this far (in sun cosine) past the terminator
+const float flattest = 1e-3;    // cosine of the tilt below which slopes count as sheer
 
 void main()
 {
@@ -125,7 +135,7 @@ void main()
     vec4 height = f.shape + terrainDetail(dir, terrainSeed, f.shape);
     vec3 normal = surfaceNormal(dir, height, seaLevelRadius);
     float h = height.w;
-    float steepness = length(cross(normal, dir)) / max(dot(normal, dir), 1e-3);
+    float steepness = length(cross(normal, dir)) / max(dot(normal, dir), flattest);
 
     vec3 point = dir * seaLevelRadius;
     Projection p = project(point, normal);
@@ -133,21 +143,23 @@ void main()
     float closeness = 1.0 - smoothstep(detailFadeEnd, detailFadeStart, length(fwidth(point)) * texels);
     vec4 broad = projected(terrainMix, p, mixRepeat) - 0.5;
     vec4 fine = projected(terrainMix2, p, detailRepeat) - 0.5;
+    // Two channels of the broad map make two octaves; the fine map adds a
+    // third when the camera is close.
     float breakup = broad.r + 0.5 * broad.g + closeness * fine.g;
 
     float latitude = abs(dir.y) + breakupLatitude * broad.b;
     float belt = 1.0 - smoothstep(0.0, desertBeltWidth, abs(latitude - desertLatitude));
-    float dryness = 0.6 * belt - 0.8 * f.moisture + 0.3 * broad.a - 0.35;
+    float dryness = beltDryness * belt - moistureWetting * f.moisture + patchDryness * broad.a - desertThreshold;
     float dry = smoothstep(-desertEdge, desertEdge, dryness);
 
     float snowLine = mix(snowLineEquator, snowLinePole, smoothstep(polarStart, polarFull, latitude));
     float hb = h + breakupHeight * breakup;
-    float snow = smoothstep(snowLine, snowLine + snowBand, hb) * (1.0 - smoothstep(steepStart, 2.0 * steepFull, steepness));
+    float snow = smoothstep(snowLine, snowLine + snowBand, hb) * (1.0 - smoothstep(steepStart, snowSteepness, steepness));
     float under = smoothstep(waterLine, -waterLine, h);
     float floorShade = mix(wetShade, deepFloorShade, smoothstep(0.0, shallowFloor, h));
-    float beach = 1.0 - smoothstep(0.5 * beachTop, beachTop, h + 0.1 * breakupHeight * breakup);
+    float beach = 1.0 - smoothstep(0.5 * beachTop, beachTop, h + breakupShore * breakup);
     float summit = smoothstep(summitStart, summitFull, hb);
-    float rock = max(smoothstep(highlandStart, highlandFull, hb), smoothstep(steepStart, steepFull, steepness + 0.2 * breakup));
+    float rock = max(smoothstep(highlandStart, highlandFull, hb), smoothstep(steepStart, steepFull, steepness + breakupSlope * breakup));
 
     // Layers from the top down: each covers what lies under it by its share.
     float cover = 1.0;
@@ -177,7 +189,7 @@ void main()
     float sun = max(dot(worldNormal, toLight), 0.0);
     if (sun > 0.0)
         sun *= sunVisibility(shadowMap, shadowMatrix, f.world, f.face, toLight);
-    float day = clamp(dot(up, toLight) + 0.2, 0.0, 1.0);
+    float day = clamp(dot(up, toLight) + skyTwilight, 0.0, 1.0);
     vec3 light = sunColor * sun + skyAmbient * day + nightAmbient;
     color = vec4(toDisplay(toLinear(albedo) * light), 1.0);
 }

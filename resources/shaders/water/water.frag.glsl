@@ -50,6 +50,7 @@ const float glint = 0.8;
 const vec3 sunColor = vec3(1.0, 0.97, 0.92);
 const vec3 skyColor = vec3(0.25, 0.42, 0.7);
 const vec3 nightAmbient = vec3(0.002, 0.003, 0.006);
+const float skyDawn = 0.3;             // sun cosine at which the sky's reflection is full
 
 vec3 waveNormal(vec3 dir)
 {
@@ -88,9 +89,11 @@ void main()
     float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), shininess) * glint;
 
     vec3 lit = toLinear(body) * (sunColor * day * shade + nightAmbient);
-    vec3 mirrored = toLinear(skyColor) * smoothstep(0.0, 0.3, day);
+    vec3 mirrored = toLinear(skyColor) * smoothstep(0.0, skyDawn, day);
     float coverage = opacity * (1.0 - reflectance) + reflectance;
-    vec3 surface = (lit * opacity * (1.0 - reflectance) + mirrored * reflectance) / max(coverage, 1e-4);
+    // Straight colour for the conversion to the display's gamma, premultiplied
+    // again after it; the sun's glint adds on top.
+    vec3 surface = (lit * opacity * (1.0 - reflectance) + mirrored * reflectance) / max(coverage, facingReflectance);
     vec3 sparkle = sunColor * (highlight * shade * day);
     color = vec4(toDisplay(surface) * coverage + toDisplay(sparkle), coverage);
 }
