@@ -16,7 +16,7 @@ const float pi = 3.14159265359;
 const float seaLevelRadius = 2.0;
 
 // Model units per unit of height: heights run from about -1 (deep sea) to
-// about 1.5 (the highest peaks).
+// about 2 (the highest peaks).
 const float terrainRelief = 0.04;
 
 // Seeds reach +-1000000, far beyond the range in which a float keeps the
@@ -64,8 +64,7 @@ const float octaveGain = 0.5;
 // gradient is taken with respect to the direction.
 vec4 fractalNoise(vec3 dir, vec3 offset, float frequency, int first, int last)
 {
-    float scale = pow(octaveLacunarity, float(first));
-    float f = frequency * scale;
+    float f = frequency * pow(octaveLacunarity, float(first));
     float amplitude = pow(octaveGain, float(first));
     vec4 sum = vec4(0.0);
     for (int octave = first; octave < last; ++octave) {
@@ -113,9 +112,9 @@ vec4 terrainShape(vec3 dir, vec3 seed)
     return (land.w < 0.0 ? seaFloorSlope * land : land) + mountains;
 }
 
-// Finer octaves that only shading sees: they continue the continents' noise
-// and roughen the ranges. They fade out at the coast, so that the coastline
-// that shading draws stays where the displaced surface meets the sea.
+// Finer octaves that only shading sees: they continue the continents' noise.
+// They fade out at the coast, so that the coastline that shading draws stays
+// where the displaced surface meets the sea.
 const int detailOctaves = 2;
 const float coastCalm = 0.06;  // height above and below sea level of full detail
 
