@@ -40,7 +40,7 @@ const vec3 deepColor = vec3(0.01, 0.05, 0.16);
 // shrink below a pixel.
 const float waveFrequency = 40.0;      // noise cells per unit of direction
 const float waveSpeed = 0.15;          // noise cells per second
-const float waveSlope = 0.0015;        // tilt of the normal per unit of gradient
+const float waveSlope = 0.001;         // tilt of the normal per unit of gradient
 const float waveFadeStart = 0.25;      // wave cells per pixel where the waves start to fade
 const float waveFadeEnd = 0.6;         // ... and where they are gone
 
