@@ -112,11 +112,15 @@ vec4 terrainShape(vec3 dir, vec3 seed)
     return (land.w < 0.0 ? seaFloorSlope * land : land) + mountains;
 }
 
-// Finer octaves that only shading sees: they continue the continents' noise.
-// They fade out at the coast, so that the coastline that shading draws stays
-// where the displaced surface meets the sea.
+// Finer octaves that only shading sees: they continue the continents' noise,
+// a little stronger, for crisper coasts and ground. At the shore they are
+// calmed, so that the coastline that shading draws strays little from where
+// the displaced surface meets the sea (the water there is clear enough to
+// hide the difference).
 const int detailOctaves = 2;
-const float coastCalm = 0.06;  // height above and below sea level of full detail
+const float detailStrength = 2.0;
+const float shoreDetail = 0.5;  // share of the detail right at sea level ...
+const float coastCalm = 0.06;   // ... growing to all of it this far above and below
 
 vec4 terrainDetail(vec3 dir, vec3 seed, vec4 shape)
 {
@@ -124,7 +128,8 @@ vec4 terrainDetail(vec3 dir, vec3 seed, vec4 shape)
     vec4 detail = fractalNoise(dir, offset, continentFrequency, continentOctaves,
                                continentOctaves + detailOctaves);
     vec4 calm = smoothStepOf(0.0, coastCalm, vec4(shape.xyz * sign(shape.w), abs(shape.w)));
-    return productOf(detail, calm);
+    calm = calm * (1.0 - shoreDetail) + vec4(0.0, 0.0, 0.0, shoreDetail);
+    return detailStrength * productOf(detail, calm);
 }
 
 // The displaced surface point of a mesh vertex: moved along the mesh's unit

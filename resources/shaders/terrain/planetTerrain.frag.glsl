@@ -88,7 +88,9 @@ vec4 projected(sampler2D image, Projection p, float repeat)
 
 // Heights are in units of terrainRelief above sea level; slopes are the
 // tangent of the ground's tilt.
-const float beachTop = 0.03;          // sand reaches this far up the shore
+const float beachTop = 0.03;          // sand reaches this far up the shore ...
+const float beachChange = 0.8;        // ... more or less, by this share, along the coast
+const float beachFrequency = 6.0;     // noise cells per model unit along the coast
 const float shallowFloor = -0.3;      // the sea floor darkens from the shore down to here
 const float wetShade = 0.7;           // brightness of the sand just under the water
 const float deepFloorShade = 0.35;    // brightness of the deep sea floor
@@ -157,7 +159,10 @@ void main()
     float snow = smoothstep(snowLine, snowLine + snowBand, hb) * (1.0 - smoothstep(steepStart, snowSteepness, steepness));
     float under = smoothstep(waterLine, -waterLine, h);
     float floorShade = mix(wetShade, deepFloorShade, smoothstep(0.0, shallowFloor, h));
-    float beach = 1.0 - smoothstep(0.5 * beachTop, beachTop, h + breakupShore * breakup);
+    // Beaches widen and narrow along the shore.
+    float shoreNoise = p.share.x * simplexNoise2(p.first * beachFrequency) + p.share.y * simplexNoise2(p.second * beachFrequency);
+    float sandTop = beachTop * (1.0 + beachChange * shoreNoise);
+    float beach = 1.0 - smoothstep(0.5 * sandTop, sandTop, h + breakupShore * breakup);
     float summit = smoothstep(summitStart, summitFull, hb);
     float rock = max(smoothstep(highlandStart, highlandFull, hb), smoothstep(steepStart, steepFull, steepness + breakupSlope * breakup));
 
