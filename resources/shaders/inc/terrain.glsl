@@ -163,15 +163,16 @@ vec3 faceNormal(vec3 a, vec3 b, vec3 c)
 // The shadow map holds the depth of the surfaces that face away from the
 // light (the shadow pass culls front faces). A point is lit when it lies in
 // front of that depth. It is looked up a little off the surface, along the
-// triangle's normal and toward the light, which keeps a surface from
-// shadowing itself.
-const float shadowNormalOffset = 0.03;  // model units, about one texel of the map
+// triangle's normal (the farther, the more the triangle turns from the light)
+// and toward the light, which keeps a surface from shadowing itself.
+const float shadowNormalOffset = 0.03;  // model units, about one texel of the map, at most twice that
 const float shadowLightOffset = 0.02;   // model units toward the light
 const float shadowSpread = 0.75;        // texels from the centre of the four taps
 
 float sunVisibility(sampler2D shadowMap, mat4 shadowMatrix, vec3 world, vec3 face, vec3 toLight)
 {
-    vec4 clip = shadowMatrix * vec4(world + face * shadowNormalOffset + toLight * shadowLightOffset, 1.0);
+    float turn = 2.0 - max(dot(face, toLight), 0.0);
+    vec4 clip = shadowMatrix * vec4(world + face * (shadowNormalOffset * turn) + toLight * shadowLightOffset, 1.0);
     vec3 coord = clip.xyz / clip.w * 0.5 + 0.5;
     if (any(lessThan(coord, vec3(0.0))) || any(greaterThan(coord, vec3(1.0))))
         return 1.0;
