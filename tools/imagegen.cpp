@@ -241,25 +241,27 @@ Color sand(float u, float v)
     return scaled(base, 0.9f + 0.1f * ripples + 0.05f * grain);
 }
 
-// Desert rock: red-brown strata, bent by noise, broken by dark cracks.
+// Desert rock: red-brown strata, bent by noise, with darker clefts.
 Color desertRock(float u, float v)
 {
     float bend = tileFractal(u, v, 3, 3, 21);
     float strata = 0.5f + 0.5f * std::sin(2.0f * pi * (9.0f * v + 2.0f * bend));
-    float cracks = smoothstep(0.9f, 0.99f, tileRidges(u, v, 6, 3, 22));
+    float clefts = smoothstep(0.75f, 0.95f, tileRidges(u, v, 5, 2, 22));
     float patches = tileFractal(u, v, 4, 4, 23);
-    Color base = mix(Color{0.52f, 0.30f, 0.19f}, Color{0.70f, 0.45f, 0.30f}, clamp01(0.5f * strata + 0.5f + 0.5f * patches));
-    return scaled(base, 1.0f - 0.35f * cracks);
+    float grain = tileFractal(u, v, 32, 2, 24);
+    Color base = mix(Color{0.50f, 0.29f, 0.18f}, Color{0.72f, 0.47f, 0.31f}, clamp01(0.45f * strata + 0.5f + 0.6f * patches));
+    return scaled(base, (1.0f - 0.25f * clefts) * (0.95f + 0.08f * grain));
 }
 
-// Mountain rock: cool grey with lighter and darker faces and cracks.
+// Mountain rock: cool grey with lighter and darker faces and soft crests.
 Color mountainRock(float u, float v)
 {
     float faces = tileFractal(u, v, 4, 5, 31, 0.55f);
-    float crests = tileRidges(u, v, 5, 3, 32);
-    float cracks = smoothstep(0.92f, 0.99f, tileRidges(u, v, 8, 2, 33));
-    Color base = mix(Color{0.33f, 0.33f, 0.33f}, Color{0.58f, 0.57f, 0.55f}, clamp01(0.5f + faces + 0.3f * (crests - 0.5f)));
-    return scaled(base, 1.0f - 0.3f * cracks);
+    float crests = smoothstep(0.6f, 0.95f, tileRidges(u, v, 5, 3, 32));
+    float clefts = smoothstep(0.8f, 0.96f, tileRidges(u, v, 7, 2, 33));
+    float grain = tileFractal(u, v, 32, 2, 34);
+    Color base = mix(Color{0.34f, 0.33f, 0.32f}, Color{0.6f, 0.59f, 0.57f}, clamp01(0.5f + faces + 0.25f * crests));
+    return scaled(base, (1.0f - 0.2f * clefts) * (0.95f + 0.08f * grain));
 }
 
 // Grass: green meadows with dark stands of trees and dry, yellowish patches.

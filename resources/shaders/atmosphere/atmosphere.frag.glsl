@@ -20,10 +20,13 @@ out vec4 color;
 const float scaleShare = 0.3;
 // Glow per model unit of air at the surface's density.
 const float airDensity = 0.9;
+// The glow fades to nothing over the outer part of the shell, from this share
+// of its thickness on, so the mesh's edge never shows.
+const float fadeStart = 0.6;
 
 const vec3 dayColor = vec3(0.35, 0.6, 1.0);
 const vec3 duskColor = vec3(0.95, 0.5, 0.3);
-const float twilight = 0.15;  // how far past the terminator (in sun cosine) the air still glows
+const float twilight = 0.1;   // how far past the terminator (in sun cosine) the air still glows
 const float dusk = 0.3;       // sun cosine below which the glow turns warm
 const float sunHalo = 0.35;   // extra glow looking toward the sun
 const float haloTightness = 6.0;
@@ -48,13 +51,14 @@ void main()
     vec3 lookedAt;
     if (miss > seaLevelRadius) {
         float altitude = miss - seaLevelRadius;
-        column = grazing * exp(-altitude / scaleHeight) * (1.0 - smoothstep(0.6, 1.0, altitude / (shellRadius - seaLevelRadius)));
+        float edge = 1.0 - smoothstep(fadeStart, 1.0, altitude / (shellRadius - seaLevelRadius));
+        column = grazing * exp(-altitude / scaleHeight) * edge;
         lookedAt = ray * along;
     } else {
         float inner = sqrt(seaLevelRadius * seaLevelRadius - miss * miss);
         lookedAt = ray * (along - inner);
-        float slant = inner / seaLevelRadius;
-        column = min(scaleHeight / max(slant, 1e-3), 0.5 * grazing);
+        float slant = inner / seaLevelRadius;  // cosine of the ray's angle to the vertical
+        column = min(scaleHeight / slant, 0.5 * grazing);
     }
     float glow = 1.0 - exp(-airDensity * column);
     float sun = dot(normalize(lookedAt - center), toLight);

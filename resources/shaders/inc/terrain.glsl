@@ -16,7 +16,7 @@ const float pi = 3.14159265359;
 const float seaLevelRadius = 2.0;
 
 // Model units per unit of height: heights run from about -1 (deep sea) to
-// about 1.5 (the highest peaks).
+// about 2 (the highest peaks).
 const float terrainRelief = 0.04;
 
 // Seeds reach +-1000000, far beyond the range in which a float keeps the
@@ -64,8 +64,7 @@ const float octaveGain = 0.5;
 // gradient is taken with respect to the direction.
 vec4 fractalNoise(vec3 dir, vec3 offset, float frequency, int first, int last)
 {
-    float scale = pow(octaveLacunarity, float(first));
-    float f = frequency * scale;
+    float f = frequency * pow(octaveLacunarity, float(first));
     float amplitude = pow(octaveGain, float(first));
     vec4 sum = vec4(0.0);
     for (int octave = first; octave < last; ++octave) {
@@ -113,11 +112,15 @@ vec4 terrainShape(vec3 dir, vec3 seed)
     return (land.w < 0.0 ? seaFloorSlope * land : land) + mountains;
 }
 
-// Finer octaves that only shading sees: they continue the continents' noise
-// and roughen the ranges. They fade out at the coast, so that the coastline
-// that shading draws stays where the displaced surface meets the sea.
-const int detailOctaves = 3;
-const float coastCalm = 0.06;  // height above and below sea level of full detail
+// Finer octaves that only shading sees: they continue the continents' noise,
+// a little stronger, for crisper coasts and ground. At the shore they are
+// calmed, so that the coastline that shading draws strays little from where
+// the displaced surface meets the sea (the water there is clear enough to
+// hide the difference).
+const int detailOctaves = 2;
+const float detailStrength = 2.0;
+const float shoreDetail = 0.5;  // share of the detail right at sea level ...
+const float coastCalm = 0.06;   // ... growing to all of it this far above and below
 
 vec4 terrainDetail(vec3 dir, vec3 seed, vec4 shape)
 {
@@ -125,7 +128,8 @@ vec4 terrainDetail(vec3 dir, vec3 seed, vec4 shape)
     vec4 detail = fractalNoise(dir, offset, continentFrequency, continentOctaves,
                                continentOctaves + detailOctaves);
     vec4 calm = smoothStepOf(0.0, coastCalm, vec4(shape.xyz * sign(shape.w), abs(shape.w)));
-    return productOf(detail, calm);
+    calm = calm * (1.0 - shoreDetail) + vec4(0.0, 0.0, 0.0, shoreDetail);
+    return detailStrength * productOf(detail, calm);
 }
 
 // The displaced surface point of a mesh vertex: moved along the mesh's unit
@@ -146,11 +150,9 @@ vec3 surfaceNormal(vec3 dir, vec4 height, float radius)
 // ---- sun light and shadows --------------------------------------------------
 
 // Texture colours are stored with the display's gamma; light adds up in
-// linear values.
-const float displayGamma = 2.2;
-
-vec3 toLinear(vec3 c) { return pow(c, vec3(displayGamma)); }
-vec3 toDisplay(vec3 c) { return pow(c, vec3(1.0 / displayGamma)); }
+// linear values. A gamma of 2 is close enough and costs no powers.
+vec3 toLinear(vec3 c) { return c * c; }
+vec3 toDisplay(vec3 c) { return sqrt(c); }
 
 // The geometric normal of a triangle wound counter-clockwise.
 vec3 faceNormal(vec3 a, vec3 b, vec3 c)
@@ -161,15 +163,16 @@ vec3 faceNormal(vec3 a, vec3 b, vec3 c)
 // The shadow map holds the depth of the surfaces that face away from the
 // light (the shadow pass culls front faces). A point is lit when it lies in
 // front of that depth. It is looked up a little off the surface, along the
-// triangle's normal and toward the light, which keeps a surface from
-// shadowing itself.
-const float shadowNormalOffset = 0.03;  // model units, about one texel of the map
+// triangle's normal (the farther, the more the triangle turns from the light)
+// and toward the light, which keeps a surface from shadowing itself.
+const float shadowNormalOffset = 0.03;  // model units, about one texel of the map, at most twice that
 const float shadowLightOffset = 0.02;   // model units toward the light
 const float shadowSpread = 0.75;        // texels from the centre of the four taps
 
 float sunVisibility(sampler2D shadowMap, mat4 shadowMatrix, vec3 world, vec3 face, vec3 toLight)
 {
-    vec4 clip = shadowMatrix * vec4(world + face * shadowNormalOffset + toLight * shadowLightOffset, 1.0);
+    float turn = 2.0 - max(dot(face, toLight), 0.0);
+    vec4 clip = shadowMatrix * vec4(world + face * (shadowNormalOffset * turn) + toLight * shadowLightOffset, 1.0);
     vec3 coord = clip.xyz / clip.w * 0.5 + 0.5;
     if (any(lessThan(coord, vec3(0.0))) || any(greaterThan(coord, vec3(1.0))))
         return 1.0;

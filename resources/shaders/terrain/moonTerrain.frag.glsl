@@ -28,6 +28,11 @@ const float basinFloor = -0.5;
 const float basinShore = 0.1;
 const float basinShade = 0.55;
 
+// The maps have no mipmaps: where a pixel covers several texels, the normal
+// map's craters would sparkle, so they flatten out from here ...
+const float bumpFadeStart = 1.0;  // texels per pixel
+const float bumpFadeEnd = 4.0;    // ... to here
+
 const vec3 sunColor = vec3(1.0, 0.97, 0.92);
 const vec3 spaceAmbient = vec3(0.01, 0.01, 0.012);
 
@@ -52,7 +57,9 @@ void main()
     vec3 up = surfaceNormal(dir, f.shape, seaLevelRadius);
     vec3 east = eastward(dir);
     vec3 north = cross(east, dir);
-    vec3 mapped = textureLod(terrainNormal, uv, 0.0).rgb * 2.0 - 1.0;
+    float texelsPerRadian = float(textureSize(terrainNormal, 0).x) / (2.0 * pi);
+    float bumps = 1.0 - smoothstep(bumpFadeStart, bumpFadeEnd, length(fwidth(dir)) * texelsPerRadian);
+    vec3 mapped = mix(vec3(0.0, 0.0, 1.0), textureLod(terrainNormal, uv, 0.0).rgb * 2.0 - 1.0, bumps);
     vec3 normal = normalize(mat3(east, north, up) * mapped);
 
     mat3 toWorld = mat3(model);

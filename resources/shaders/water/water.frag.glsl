@@ -36,42 +36,28 @@ const float deepening = 120.0;    // how fast the colour deepens with the depth 
 const vec3 shallowColor = vec3(0.08, 0.4, 0.45);
 const vec3 deepColor = vec3(0.01, 0.05, 0.16);
 
-// Waves: two octaves of space-time noise over the sphere. Each octave fades
-// out before its cells shrink below a pixel.
-const float waveFrequency = 40.0;      // per unit of direction
-const float waveOctaveStep = 2.7;
+// Waves: space-time noise over the sphere, which fades out before its cells
+// shrink below a pixel.
+const float waveFrequency = 40.0;      // noise cells per unit of direction
 const float waveSpeed = 0.15;          // noise cells per second
-const float waveSlope = 0.0015;        // tilt of the normal per unit of gradient
-const float waveFadeStart = 0.25;      // wave cells per pixel where an octave starts to fade
-const float waveFadeEnd = 0.6;         // ... and where it is gone
+const float waveSlope = 0.001;         // tilt of the normal per unit of gradient
+const float waveFadeStart = 0.25;      // wave cells per pixel where the waves start to fade
+const float waveFadeEnd = 0.6;         // ... and where they are gone
 
 const float facingReflectance = 0.02;  // Fresnel reflectance of water seen head-on
 const float shininess = 300.0;
-const float glint = 1.2;
+const float glint = 0.8;
 const vec3 sunColor = vec3(1.0, 0.97, 0.92);
 const vec3 skyColor = vec3(0.25, 0.42, 0.7);
 const vec3 nightAmbient = vec3(0.002, 0.003, 0.006);
-
-// How much of an octave of `frequency` cells per unit of direction shows.
-float waveShare(float frequency, float footprint)
-{
-    return 1.0 - smoothstep(waveFadeStart, waveFadeEnd, footprint * frequency);
-}
+const float skyDawn = 0.3;             // sun cosine at which the sky's reflection is full
 
 vec3 waveNormal(vec3 dir)
 {
-    float footprint = length(fwidth(dir));
-    float swellShare = waveShare(waveFrequency, footprint);
-    float rippleShare = waveShare(waveFrequency * waveOctaveStep, footprint);
-    vec3 gradient = vec3(0.0);
-    if (swellShare > 0.0)
-        gradient += swellShare * simplexNoise4(vec4(dir * waveFrequency, time * waveSpeed)).xyz;
-    if (rippleShare > 0.0)
-        gradient += rippleShare * 0.5 * waveOctaveStep
-                  * simplexNoise4(vec4(dir * (waveFrequency * waveOctaveStep), time * waveSpeed * waveOctaveStep)).xyz;
-    gradient *= waveFrequency;
+    float calm = smoothstep(waveFadeStart, waveFadeEnd, length(fwidth(dir)) * waveFrequency);
+    vec3 gradient = waveFrequency * simplexNoise4(vec4(dir * waveFrequency, time * waveSpeed)).xyz;
     vec3 tangential = gradient - dot(gradient, dir) * dir;
-    return normalize(dir - tangential * waveSlope);
+    return normalize(dir - tangential * (waveSlope * (1.0 - calm)));
 }
 
 void main()
@@ -103,9 +89,11 @@ void main()
     float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), shininess) * glint;
 
     vec3 lit = toLinear(body) * (sunColor * day * shade + nightAmbient);
-    vec3 mirrored = toLinear(skyColor) * smoothstep(0.0, 0.3, day);
+    vec3 mirrored = toLinear(skyColor) * smoothstep(0.0, skyDawn, day);
     float coverage = opacity * (1.0 - reflectance) + reflectance;
-    vec3 surface = (lit * opacity * (1.0 - reflectance) + mirrored * reflectance) / max(coverage, 1e-4);
+    // Straight colour for the conversion to the display's gamma, premultiplied
+    // again after it; the sun's glint adds on top.
+    vec3 surface = (lit * opacity * (1.0 - reflectance) + mirrored * reflectance) / max(coverage, facingReflectance);
     vec3 sparkle = sunColor * (highlight * shade * day);
     color = vec4(toDisplay(surface) * coverage + toDisplay(sparkle), coverage);
 }

@@ -1,0 +1,200 @@
+// Checks the images imagegen writes: all ten decode at their sizes, the same
+// bytes come out of every run, the sampled-with-repeat images have no seam
+// where they wrap, and the moon's normal map holds outward unit normals.
+// The path of imagegen is the program's first argument.
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+std::string imagegenPath;
+
+namespace fs = std::filesystem;
+
+struct Expected {
+    const char* name;
+    unsigned width, height;
+    bool wrapsVertically;  // the moon maps wrap in longitude only
+};
+
+const Expected images[] = {
+    {"terrain_mix.png", 512, 512, true},
+    {"terrain_mix2.png", 512, 512, true},
+    {"desert.png", 512, 512, true},
+    {"desertRock.png", 512, 512, true},
+    {"mountainTop.png", 512, 512, true},
+    {"green.png", 512, 512, true},
+    {"snow.png", 512, 512, true},
+    {"coast.png", 512, 512, true},
+    {"moonfull.png", 512, 256, false},
+    {"normal.png", 512, 256, false},
+};
+
+// Pixels as bytes B, G, R, A, the top row first.
+struct Pixels {
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> bytes;
+
+    const unsigned char* at(unsigned x, unsigned y) const { return &bytes[(std::size_t(y) * width + x) * 4]; }
+};
+
+Pixels decode(const fs::path& file)
+{
+    Pixels pixels;
+    std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)> loaded(FreeImage_Load(FIF_PNG, file.c_str(), 0), FreeImage_Unload);
+    if (!loaded)
+        return pixels;
+    std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)> converted(FreeImage_ConvertTo32Bits(loaded.get()), FreeImage_Unload);
+    pixels.width = FreeImage_GetWidth(converted.get());
+    pixels.height = FreeImage_GetHeight(converted.get());
+    pixels.bytes.resize(std::size_t(pixels.width) * pixels.height * 4);
+    FreeImage_ConvertToRawBits(pixels.bytes.data(), converted.get(), int(pixels.width * 4), 32,
+                               FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, TRUE);
+    return pixels;
+}
+
+int difference(const unsigned char* a, const unsigned char* b)
+{
+    int sum = 0;
+    for (int channel = 0; channel < 4; ++channel)
+        sum += std::abs(int(a[channel]) - int(b[channel]));
+    return sum;
+}
+
+// Mean difference between neighbouring columns (or rows): across the wrap,
+// from the last to the first, and the largest between two inside the image.
+struct Steps {
+    double acrossWrap, largestInside;
+};
+
+template <typename Neighbours>
+Steps steps(unsigned lines, unsigned length, Neighbours neighbours)
+{
+    auto meanStep = [&](unsigned from, unsigned to) {
+        double sum = 0.0;
+        for (unsigned i = 0; i < length; ++i)
+            sum += neighbours(from, to, i);
+        return sum / length;
+    };
+    Steps s{meanStep(lines - 1, 0), 0.0};
+    for (unsigned line = 0; line + 1 < lines; ++line)
+        s.largestInside = std::max(s.largestInside, meanStep(line, line + 1));
+    return s;
+}
+
+Steps horizontalSteps(const Pixels& p)
+{
+    return steps(p.width, p.height, [&](unsigned a, unsigned b, unsigned y) { return difference(p.at(a, y), p.at(b, y)); });
+}
+
+Steps verticalSteps(const Pixels& p)
+{
+    return steps(p.height, p.width, [&](unsigned a, unsigned b, unsigned x) { return difference(p.at(x, a), p.at(x, b)); });
+}
+
+std::string contents(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ImagegenTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        base = fs::temp_directory_path() / ("imagegen_test_" + std::to_string(::getpid()));
+        for (const char* run : {"first", "second"}) {
+            fs::create_directories(base / run);
+            std::string command = "\"" + imagegenPath + "\" \"" + (base / run).string() + "\"";
+            status = std::system(command.c_str());
+            if (status != 0)
+                return;
+        }
+    }
+
+    static void TearDownTestSuite() { fs::remove_all(base); }
+
+    static fs::path image(const Expected& e) { return base / "first" / e.name; }
+
+    static inline fs::path base;
+    static inline int status = -1;
+};
+
+TEST_F(ImagegenTest, WritesEveryImageAtItsSize)
+{
+    ASSERT_EQ(status, 0);
+    for (const Expected& e : images) {
+        Pixels p = decode(image(e));
+        EXPECT_EQ(p.width, e.width) << e.name;
+        EXPECT_EQ(p.height, e.height) << e.name;
+    }
+}
+
+TEST_F(ImagegenTest, EveryRunWritesTheSameBytes)
+{
+    ASSERT_EQ(status, 0);
+    for (const Expected& e : images)
+        EXPECT_EQ(contents(base / "first" / e.name), contents(base / "second" / e.name)) << e.name;
+}
+
+// A wrapped edge must look like any other pair of neighbouring columns or
+// rows: a step there above the inside's largest is a seam that shows on every
+// repeat.
+TEST_F(ImagegenTest, ImagesWrapWithoutSeams)
+{
+    ASSERT_EQ(status, 0);
+    constexpr double seamTolerance = 1.25;
+    for (const Expected& e : images) {
+        Pixels p = decode(image(e));
+        ASSERT_FALSE(p.bytes.empty()) << e.name;
+        Steps across = horizontalSteps(p);
+        EXPECT_LE(across.acrossWrap, seamTolerance * across.largestInside) << e.name << " left to right";
+        if (e.wrapsVertically) {
+            Steps down = verticalSteps(p);
+            EXPECT_LE(down.acrossWrap, seamTolerance * down.largestInside) << e.name << " top to bottom";
+        }
+    }
+}
+
+TEST_F(ImagegenTest, MoonNormalsAreOutwardUnitVectors)
+{
+    ASSERT_EQ(status, 0);
+    Pixels p = decode(base / "first" / "normal.png");
+    ASSERT_FALSE(p.bytes.empty());
+    constexpr double lengthTolerance = 0.03;  // three components rounded to 8 bits
+    for (unsigned y = 0; y < p.height; ++y) {
+        for (unsigned x = 0; x < p.width; ++x) {
+            const unsigned char* px = p.at(x, y);
+            auto component = [&](int channel) { return px[channel] / 127.5 - 1.0; };
+            double east = component(FI_RGBA_RED), north = component(FI_RGBA_GREEN), up = component(FI_RGBA_BLUE);
+            ASSERT_NEAR(std::sqrt(east * east + north * north + up * up), 1.0, lengthTolerance) << x << ", " << y;
+            ASSERT_GT(up, 0.0) << x << ", " << y;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: imagegen_test IMAGEGEN\n");
+        return 2;
+    }
+    imagegenPath = argv[1];
+    return RUN_ALL_TESTS();
+}
