@@ -26,6 +26,12 @@ copy_bundle() {
     for part in "$@"; do cp -r "$BUNDLE_DIR/$part" "$dir/"; done
 }
 
+# install_bundle PREFIX: the build's bundle installed under PREFIX, as a user
+# installs it.
+install_bundle() {
+    "$CMAKE_COMMAND" --install "$BUNDLE_DIR" --prefix "$1" >/dev/null || fail "install into $1 failed"
+}
+
 # run NAME CMD...: runs CMD (60 s at most) with its output in $scratch/NAME.out
 # and $scratch/NAME.err; its status in $status.
 run() {
