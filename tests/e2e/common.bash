@@ -67,3 +67,60 @@ expect_lines() {
         i=$((i + 1))
     done
 }
+
+# start_viewer EXECUTABLE: starts the viewer (120 s at most) with its output in
+# $scratch/viewer.out and .err, its process in $pid, and waits for its window,
+# whose id goes to $window. The viewer is stopped, if still running, on exit.
+start_viewer() {
+    (exec timeout 120 "$1" >"$scratch/viewer.out" 2>"$scratch/viewer.err") &
+    pid=$!
+    trap 'kill $pid 2>/dev/null; rm -rf "$scratch"' EXIT
+    window=
+    for _ in $(seq 300); do
+        window=$(xdotool search --name '^Velquor$' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && return
+        kill -0 "$pid" 2>/dev/null || fail "the viewer ended early: $(cat "$scratch/viewer.err")"
+        sleep 0.1
+    done
+    fail "no window titled Velquor appeared"
+}
+
+# close_viewer: asks the window to close and waits for the viewer; its status
+# in $status.
+close_viewer() {
+    "$CLOSE_WINDOW" -t 10 Velquor || fail "could not ask the window to close"
+    wait "$pid"
+    status=$?
+}
+
+# expect_clean_run: the viewer ended with status 0, wrote the ten build reports
+# and nothing else to standard output, and nothing to standard error.
+expect_clean_run() {
+    expect_status 0 viewer
+    local reports=() i
+    for i in $(seq 10); do reports+=("Successfully recompiled shader"); done
+    expect_lines "$scratch/viewer.out" "${reports[@]}"
+    [ ! -s "$scratch/viewer.err" ] || fail "unexpected standard error: $(cat "$scratch/viewer.err")"
+}
+
+# shot NAME: the window's contents as $scratch/NAME.png.
+shot() { xwd -silent -id "$window" | convert xwd:- "png:$scratch/$1.png"; }
+
+# bright NAME [GEOMETRY]: the fraction of pixels (of the region) brighter than 10 %.
+bright() {
+    convert "$scratch/$1.png" ${2:+-crop "$2" +repage} -colorspace Gray -threshold 10% -format '%[fx:mean]' info:
+}
+
+# wait_for_planet NAME: waits (20 s at most) until the planet lights up the
+# middle of the 1024 x 768 window; the last shot is $scratch/NAME.png.
+wait_for_planet() {
+    for _ in $(seq 200); do
+        shot "$1"
+        above "$(bright "$1" 412x300+306+234)" 0.3 && return
+        sleep 0.1
+    done
+    fail "no planet in the middle of the window"
+}
+
+# above X Y: X > Y as decimals.
+above() { awk -v x="$1" -v y="$2" 'BEGIN { exit !(x > y) }'; }
