@@ -3,7 +3,9 @@
 # an Xvfb of its own on display :DISPLAY_NUMBER (a free one by default), feeds
 # it random input (key presses, drags with the three buttons, scrolls both
 # ways, window resizes) and prints its resident memory once a minute, then the
-# first, last and largest figures. Fails when the viewer ends early, writes to
+# first, last and largest figures. Each reading is taken with the window back
+# at its start-up size of 1024 x 768 for two seconds, since the memory that
+# Mesa holds for the window's buffers follows the window's size. Fails when the viewer ends early, writes to
 # standard error, or does not end with status 0 once its window is closed.
 #
 #   tests/soak.sh [MINUTES] [DISPLAY_NUMBER]
@@ -60,7 +62,12 @@ for _ in $(seq 300); do
 done
 [ -n "$window" ] || { echo "$0: no window titled Velquor appeared: $(cat "$scratch/err")" >&2; exit 1; }
 
-rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$viewerPid/status"; }
+# rss: the viewer's resident memory in kB, at the start-up window size.
+rss() {
+    xdotool windowsize "$window" 1024 768
+    sleep 2
+    awk '/^VmRSS:/ { print $2 }' "/proc/$viewerPid/status"
+}
 keys=(space a z Return Escape Left Right Up Down F1 shift+q 1 9)
 
 # One random action: a key press, a drag of one or more buttons across the
@@ -108,7 +115,6 @@ echo "start $start kB, end $last kB, largest $largest kB"
 
 # The ordinary end: the window is closed, the viewer ends with status 0 and
 # has written nothing to standard error.
-xdotool windowsize "$window" 800 600
 "$closeWindow" -t 10 Velquor || { echo "$0: could not close the window" >&2; exit 1; }
 wait "$viewerPid"
 status=$?
