@@ -6,9 +6,6 @@
 NEEDS_DISPLAY=1
 source "$(dirname "$0")/common.bash"
 
-installed=$scratch/installed
-install_bundle "$installed"
-
 # escape TEXT: TEXT as a literal part of an extended regular expression.
 escape() { sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1"; }
 
@@ -24,7 +21,7 @@ escape() { sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1"; }
 row() {
     local name=$1 reports=$2 pattern=$3 change=$4 argument=$5
     local bundle=$scratch/$name
-    cp -r "$installed" "$bundle"
+    copy_bundle "$bundle" Frameworks Resources
     local resource=${argument%%=*} environment=()
     local path=$bundle/Resources/$resource
     case $change in

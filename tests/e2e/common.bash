@@ -15,15 +15,17 @@ fail() {
     exit 1
 }
 
-# copy_bundle DIR [PART...]: bin/velquor of the build's bundle in DIR/bin, and
-# each named part (Frameworks, Resources) copied whole.
+# copy_bundle DIR [PART...]: bin/velquor of the installed bundle in DIR/bin, and
+# each named part (Frameworks, Resources) of it copied whole. The build's bundle
+# is installed under $scratch/installed on first use.
 copy_bundle() {
     local dir=$1
     shift
+    [ -d "$scratch/installed" ] || install_bundle "$scratch/installed"
     mkdir -p "$dir/bin"
-    cp "$BUNDLE_DIR/bin/velquor" "$dir/bin/"
+    cp "$scratch/installed/bin/velquor" "$dir/bin/"
     local part
-    for part in "$@"; do cp -r "$BUNDLE_DIR/$part" "$dir/"; done
+    for part in "$@"; do cp -r "$scratch/installed/$part" "$dir/"; done
 }
 
 # install_bundle PREFIX: the build's bundle installed under PREFIX, as a user
@@ -68,11 +70,12 @@ expect_lines() {
     done
 }
 
-# start_viewer EXECUTABLE: starts the viewer (120 s at most) with its output in
-# $scratch/viewer.out and .err, its process in $pid, and waits for its window,
+# start_viewer EXECUTABLE [STDOUT]: starts the viewer (120 s at most) with its
+# standard output in STDOUT ($scratch/viewer.out by default) and its standard
+# error in $scratch/viewer.err, its process in $pid, and waits for its window,
 # whose id goes to $window. The viewer is stopped, if still running, on exit.
 start_viewer() {
-    (exec timeout 120 "$1" >"$scratch/viewer.out" 2>"$scratch/viewer.err") &
+    (exec timeout 120 "$1" >"${2:-$scratch/viewer.out}" 2>"$scratch/viewer.err") &
     pid=$!
     trap 'kill $pid 2>/dev/null; rm -rf "$scratch"' EXIT
     window=
