@@ -12,7 +12,8 @@ escape() { sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1"; }
 # row NAME REPORTS PATTERN CHANGE ARGUMENT: a fresh copy of the installed bundle
 # in $scratch/NAME, changed by CHANGE: "remove" deletes the resource ARGUMENT,
 # "append" adds the printf text after "=" in "FILE=TEXT" to the resource FILE,
-# "garble" replaces the resource ARGUMENT by 4096 random bytes and "env" runs the
+# "garble" replaces the resource ARGUMENT by 4096 random bytes, "truncate" keeps
+# only its first 300 bytes (a known format whose data breaks off) and "env" runs the
 # viewer with the assignment ARGUMENT in its environment. Then the viewer is
 # run; the first line of standard error must match PATTERN, in which FILE stands
 # for the full path of the resource, and standard output must hold REPORTS
@@ -27,6 +28,7 @@ row() {
     case $change in
     remove) rm "$path" ;;
     append) printf "${argument#*=}" >>"$path" ;;
+    truncate) truncate -s 300 "$path" ;;
     garble) python3 -c 'import random, sys; random.seed(7); sys.stdout.buffer.write(random.randbytes(4096))' >"$path" ;;
     env) environment=("$argument") ;;
     esac
@@ -57,6 +59,7 @@ row invalid-utf8 1 "$utf"'Invalid UTF-8 sequence \(at index [0-9]+\)' append 'sh
 row cut-utf8 3 "$utf"'Attempted to decode past the end of a string \(at index [0-9]+\)' append 'shaders/shadow/shadow.frag.glsl=// \xe2\x82'
 row missing-image 1 "$file" remove images/snow.png
 row garbled-image 9 "$decode" garble images/moonfull.png
+row truncated-image 1 "$decode" truncate images/terrain_mix2.png
 row no-include-extension 0 "$include" env MESA_EXTENSION_OVERRIDE=-GL_ARB_shading_language_include
 
 # GLFW is terminated after the report: the real GLFW behind a library that
