@@ -12,13 +12,13 @@ escape() { sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1"; }
 # row NAME REPORTS PATTERN CHANGE ARGUMENT: a fresh copy of the installed bundle
 # in $scratch/NAME, changed by CHANGE: "remove" deletes the resource ARGUMENT,
 # "append" adds the printf text after "=" in "FILE=TEXT" to the resource FILE,
-# "garble" replaces the resource ARGUMENT by 4096 random bytes, "truncate" keeps
-# only its first 300 bytes (a known format whose data breaks off) and "env" runs the
-# viewer with the assignment ARGUMENT in its environment. Then the viewer is
-# run; the first line of standard error must match PATTERN, in which FILE stands
-# for the full path of the resource, and standard output must hold REPORTS
-# build reports and nothing else of ours. GLFW's own text on standard output
-# (Mesa's warning that an extension stays enabled inside) is left out.
+# "garble" replaces the resource ARGUMENT by 4096 random bytes, "truncate"
+# keeps only its first 300 bytes (a known format whose data breaks off), and
+# "env" runs the viewer with the assignment ARGUMENT in its environment. Then
+# the viewer is run; the first line of standard error must match PATTERN, in
+# which FILE stands for the full path of the resource, and standard output must
+# hold REPORTS build reports and nothing else of ours (Mesa's own warning that
+# it keeps a hidden extension enabled inside is left out).
 row() {
     local name=$1 reports=$2 pattern=$3 change=$4 argument=$5
     local bundle=$scratch/$name
@@ -41,7 +41,7 @@ row() {
     expect_lines "$scratch/$name.head" "${pattern//FILE/"$escaped"}" '----------------'
     expect_contains "$err" "velquor::main()"
     grep -v "^Warning: extension '.*' cannot be disabled$" "$scratch/$name.out" >"$scratch/$name.ours"
-    local expected=()
+    local expected=() i
     for ((i = 0; i < reports; i++)); do expected+=("Successfully recompiled shader"); done
     expect_lines "$scratch/$name.ours" "${expected[@]}"
 }
