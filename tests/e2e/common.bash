@@ -114,12 +114,14 @@ bright() {
     convert "$scratch/$1.png" ${2:+-crop "$2" +repage} -colorspace Gray -threshold 10% -format '%[fx:mean]' info:
 }
 
-# wait_for_planet NAME: waits (20 s at most) until the planet lights up the
-# middle of the 1024 x 768 window; the last shot is $scratch/NAME.png.
+# wait_for_planet NAME: waits (60 s at most) for the start-up view in the
+# 1024 x 768 window: the planet lights up its middle and its top-left corner is
+# dark space. Until the first frame the window shows whatever lay beneath it.
+# The last shot is $scratch/NAME.png.
 wait_for_planet() {
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         shot "$1"
-        above "$(bright "$1" 412x300+306+234)" 0.3 && return
+        above "$(bright "$1" 412x300+306+234)" 0.3 && above 0.05 "$(bright "$1" 300x200+0+0)" && return
         sleep 0.1
     done
     fail "no planet in the middle of the window"
