@@ -51,8 +51,8 @@ resize_to 1024 768
 
 # The pointer over the window, so that it gets the keys; 200 presses at once.
 xdotool mousemove 512 384
-keys=()
-for i in $(seq 200); do keys+=("$(printf '%s' {a..z} {0..9} | cut -c $((i % 36 + 1)))"); done
+names=({a..z} {0..9}) keys=()
+for i in $(seq 200); do keys+=("${names[i % ${#names[@]}]}"); done
 xdotool key --delay 1 "${keys[@]}"
 alive "200 key presses"
 
