@@ -3,10 +3,11 @@
 # an Xvfb of its own on display :DISPLAY_NUMBER (a free one by default), feeds
 # it random input (key presses, drags with the three buttons, scrolls both
 # ways, window resizes) and prints its resident memory once a minute, then the
-# first, last and largest figures. Each reading is taken with the window back
-# at its start-up size of 1024 x 768 for two seconds, since the memory that
-# Mesa holds for the window's buffers follows the window's size. Fails when the viewer ends early, writes to
-# standard error, or does not end with status 0 once its window is closed.
+# first, last, largest and smallest figures and the means of the first and last
+# ten. Each reading is taken with the window back at its start-up size of
+# 1024 x 768 for two seconds, since the memory that Mesa holds for the window's
+# buffers follows the window's size. Fails when the viewer ends early, writes
+# to standard error, or does not end with status 0 once its window is closed.
 #
 #   tests/soak.sh [MINUTES] [DISPLAY_NUMBER]
 #
@@ -96,22 +97,30 @@ act() {
     esac
 }
 
-start=$(rss) largest=$start last=$start
-echo "minute 0: $start kB"
+readings=("$(rss)")
+echo "minute 0: ${readings[0]} kB"
 end=$((SECONDS + minutes * 60))
-nextReport=$((SECONDS + 60)) minute=0
+nextReport=$((SECONDS + 60))
 while [ $SECONDS -lt $end ]; do
     kill -0 "$viewerPid" 2>/dev/null || { echo "$0: the viewer ended early: $(cat "$scratch/err")" >&2; exit 1; }
     act >/dev/null 2>&1
     sleep 0.1
     if [ $SECONDS -ge $nextReport ]; then
-        minute=$((minute + 1)) nextReport=$((nextReport + 60))
-        last=$(rss)
-        [ "$last" -gt "$largest" ] && largest=$last
-        echo "minute $minute: $last kB"
+        nextReport=$((nextReport + 60))
+        readings+=("$(rss)")
+        echo "minute $((${#readings[@]} - 1)): ${readings[-1]} kB"
     fi
 done
-echo "start $start kB, end $last kB, largest $largest kB"
+# The summary, with the means of the first and the last ten readings, which
+# show a trend through the noise of the driver's buffers.
+printf '%s\n' "${readings[@]}" | awk '
+    { value[NR] = $1; if (NR == 1 || $1 > largest) largest = $1; if (NR == 1 || $1 < smallest) smallest = $1 }
+    END {
+        span = NR < 10 ? NR : 10
+        for (i = 1; i <= span; i++) { first += value[i]; last += value[NR - span + i] }
+        printf "start %d kB, end %d kB, largest %d kB, smallest %d kB, mean of the first %d readings %d kB, of the last %d %d kB\n",
+            value[1], value[NR], largest, smallest, span, first / span, span, last / span
+    }'
 
 # The ordinary end: the window is closed, the viewer ends with status 0 and
 # has written nothing to standard error.
