@@ -1,5 +1,7 @@
 # Velquor, on Debian 12: `make run` builds and runs the viewer, `make test`
-# builds it and runs every test (under a private Xvfb when there is no display).
+# builds it and runs every test (under a private Xvfb when there is no display),
+# `make sanitize` does the same in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 # Both first install the Debian packages below that are missing, with apt-get,
 # when run as root or with sudo at hand.
 
@@ -10,9 +12,10 @@ PACKAGES := make cmake g++ python3 pkg-config \
 	xvfb xauth x11-utils mesa-utils x11-apps imagemagick xdotool
 
 BUILD := build
+SANITIZE_BUILD := build-sanitize
 JOBS := $(shell nproc 2>/dev/null || echo 4)
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test sanitize clean
 
 all: build
 
@@ -41,5 +44,10 @@ run: build
 test: build
 	cd $(BUILD) && ../tests/with-display.sh ctest --output-on-failure
 
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DVELQUOR_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	tests/sanitizer/run.sh $(SANITIZE_BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Runs CMD... under an X display: the current one when it answers, otherwise a
-# private Xvfb (1280x1024x24, no TCP) on a free display number, which is
-# stopped afterwards. Shader caching is off so runs are hermetic. Returns CMD's
-# status.
+# private Xvfb (1280x1024x24, black root, no TCP) on a free display number,
+# which is stopped afterwards. Shader caching is off so runs are hermetic.
+# Returns CMD's status.
 set -u
 if [ $# -eq 0 ]; then
     echo "usage: $0 CMD..." >&2
@@ -27,8 +27,10 @@ stopXvfb() {
 trap stopXvfb EXIT
 trap 'exit 143' TERM INT
 
-# -displayfd makes Xvfb pick a free display number and write it out.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
+# -displayfd makes Xvfb pick a free display number and write it out; -br gives
+# a black root window, so a window that has not drawn yet shows black, not
+# the default pattern or what an earlier window left.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
 xvfbPid=$!
 
 for _ in $(seq 200); do

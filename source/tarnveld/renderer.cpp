@@ -145,11 +145,13 @@ void Renderer::compileShader() {
     const std::string fragment = fragmentSource_->read();
     const std::optional<std::string> geometry =
         geometrySource_ ? std::optional(geometrySource_->read()) : std::nullopt;
+    // The reports are not flushed here: standard output is flushed at
+    // shut-down, which reports a failure to write them.
     try {
         shader_ = geometry ? Shader::create(vertex, fragment, *geometry) : Shader::create(vertex, fragment);
-        std::cout << "Successfully recompiled shader" << std::endl;
+        std::cout << "Successfully recompiled shader\n";
     } catch (const ShaderException& failure) {
-        std::cout << failure.message() << std::endl;
+        std::cout << failure.message() << '\n';
         shader_ = Shader::create(errorShaderVertex, errorShaderFragment);
     }
     uniforms_ = Uniforms::create(shader_);

@@ -132,13 +132,17 @@ namespace {
 void report(const std::exception_ptr& failure) { writeReport(std::cerr, failure); }
 
 // Flushes standard output; a failure to do so is reported and turns a status of
-// 0 into 1.
+// 0 into 1. So does an earlier failed write to it: the stream then holds an
+// error flag, and the bytes of that write are gone, so the flush itself may
+// succeed; the earlier write's reason is no longer known and is reported as an
+// input/output error.
 int flushStandardOutput(int status) {
     // std::cout writes through stdout's buffer (it is synchronised with stdio),
     // so flushing stdout flushes both; flushing std::cout first would flush
     // stdout and swallow its failure.
-    if (std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "Failed to flush stdout: %s\n", std::strerror(errno));
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!flushed || std::ferror(stdout)) {
+        std::fprintf(stderr, "Failed to flush stdout: %s\n", std::strerror(flushed ? EIO : errno));
         if (status == 0) status = 1;
     }
     return status;

@@ -5,7 +5,7 @@ NEEDS_DISPLAY=1
 source "$(dirname "$0")/common.bash"
 
 prefix=$scratch/prefix
-"$CMAKE_COMMAND" --install "$BUNDLE_DIR" --prefix "$prefix" >/dev/null || fail "install failed"
+install_bundle "$prefix"
 for path in bin/velquor Frameworks/libglfw.so.3 Frameworks/libfreeimage.so.3; do
     [ -f "$prefix/$path" ] || fail "$path is not installed"
 done

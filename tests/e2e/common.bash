@@ -15,15 +15,23 @@ fail() {
     exit 1
 }
 
-# copy_bundle DIR [PART...]: bin/velquor of the build's bundle in DIR/bin, and
-# each named part (Frameworks, Resources) copied whole.
+# copy_bundle DIR [PART...]: bin/velquor of the installed bundle in DIR/bin, and
+# each named part (Frameworks, Resources) of it copied whole. The build's bundle
+# is installed under $scratch/installed on first use.
 copy_bundle() {
     local dir=$1
     shift
+    [ -d "$scratch/installed" ] || install_bundle "$scratch/installed"
     mkdir -p "$dir/bin"
-    cp "$BUNDLE_DIR/bin/velquor" "$dir/bin/"
+    cp "$scratch/installed/bin/velquor" "$dir/bin/"
     local part
-    for part in "$@"; do cp -r "$BUNDLE_DIR/$part" "$dir/"; done
+    for part in "$@"; do cp -r "$scratch/installed/$part" "$dir/"; done
+}
+
+# install_bundle PREFIX: the build's bundle installed under PREFIX, as a user
+# installs it.
+install_bundle() {
+    "$CMAKE_COMMAND" --install "$BUNDLE_DIR" --prefix "$1" >/dev/null || fail "install into $1 failed"
 }
 
 # run NAME CMD...: runs CMD (60 s at most) with its output in $scratch/NAME.out
@@ -61,3 +69,63 @@ expect_lines() {
         i=$((i + 1))
     done
 }
+
+# start_viewer EXECUTABLE [STDOUT]: starts the viewer (120 s at most) with its
+# standard output in STDOUT ($scratch/viewer.out by default) and its standard
+# error in $scratch/viewer.err, its process in $pid, and waits for its window,
+# whose id goes to $window. The viewer is stopped, if still running, on exit.
+start_viewer() {
+    (exec timeout 120 "$1" >"${2:-$scratch/viewer.out}" 2>"$scratch/viewer.err") &
+    pid=$!
+    trap 'kill $pid 2>/dev/null; rm -rf "$scratch"' EXIT
+    window=
+    for _ in $(seq 300); do
+        window=$(xdotool search --name '^Velquor$' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && return
+        kill -0 "$pid" 2>/dev/null || fail "the viewer ended early: $(cat "$scratch/viewer.err")"
+        sleep 0.1
+    done
+    fail "no window titled Velquor appeared"
+}
+
+# close_viewer: asks the window to close and waits for the viewer; its status
+# in $status.
+close_viewer() {
+    "$CLOSE_WINDOW" -t 10 Velquor || fail "could not ask the window to close"
+    wait "$pid"
+    status=$?
+}
+
+# expect_clean_run: the viewer ended with status 0, wrote the ten build reports
+# and nothing else to standard output, and nothing to standard error.
+expect_clean_run() {
+    expect_status 0 viewer
+    local reports=() i
+    for i in $(seq 10); do reports+=("Successfully recompiled shader"); done
+    expect_lines "$scratch/viewer.out" "${reports[@]}"
+    [ ! -s "$scratch/viewer.err" ] || fail "unexpected standard error: $(cat "$scratch/viewer.err")"
+}
+
+# shot NAME: the window's contents as $scratch/NAME.png.
+shot() { xwd -silent -id "$window" | convert xwd:- "png:$scratch/$1.png"; }
+
+# bright NAME [GEOMETRY]: the fraction of pixels (of the region) brighter than 10 %.
+bright() {
+    convert "$scratch/$1.png" ${2:+-crop "$2" +repage} -colorspace Gray -threshold 10% -format '%[fx:mean]' info:
+}
+
+# wait_for_planet NAME: waits (60 s at most) for the start-up view in the
+# 1024 x 768 window: the planet lights up its middle and its top-left corner is
+# dark space. Until the first frame the window shows whatever lay beneath it.
+# The last shot is $scratch/NAME.png.
+wait_for_planet() {
+    for _ in $(seq 600); do
+        shot "$1"
+        above "$(bright "$1" 412x300+306+234)" 0.3 && above 0.05 "$(bright "$1" 300x200+0+0)" && return
+        sleep 0.1
+    done
+    fail "no planet in the middle of the window"
+}
+
+# above X Y: X > Y as decimals.
+above() { awk -v x="$1" -v y="$2" 'BEGIN { exit !(x > y) }'; }

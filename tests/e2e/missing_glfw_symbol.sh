@@ -9,3 +9,4 @@ run velquor "$bundle/bin/velquor"
 expect_status 1 velquor
 expect_lines "$scratch/velquor.err" \
     'tarnveld\.glfw\.SymbolLoadException@source/tarnveld/glfw\.cpp\([0-9]+\): Failed to load symbol glfwGetKey from shared library '"${bundle//./\\.}"'/Frameworks/libglfw\.so\.3'
+[ ! -s "$scratch/velquor.out" ] || fail "standard output is not empty"

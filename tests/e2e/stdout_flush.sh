@@ -1,5 +1,7 @@
 # Standard output is flushed at the end; when that fails the system's text is
-# reported and a status of 0 becomes 1.
+# reported and a status of 0 becomes 1. So it does when an earlier write failed
+# (more output than the buffer holds), and for the installed viewer, whose
+# window the user closes.
 NEEDS_DISPLAY=1
 source "$(dirname "$0")/common.bash"
 
@@ -11,3 +13,13 @@ expect_lines "$scratch/app.out" 'e2e_app output'
 run full bash -c '"$0" print >/dev/full' "$E2E_APP"
 expect_status 1 full
 expect_lines "$scratch/full.err" 'Failed to flush stdout: No space left on device'
+
+run much bash -c '"$0" print-much >/dev/full' "$E2E_APP"
+expect_status 1 much
+expect_lines "$scratch/much.err" 'Failed to flush stdout: Input/output error'
+
+copy_bundle "$scratch/bundle" Frameworks Resources
+start_viewer "$scratch/bundle/bin/velquor" /dev/full
+close_viewer
+expect_status 1 viewer
+expect_lines "$scratch/viewer.err" 'Failed to flush stdout: No space left on device'

@@ -5,25 +5,8 @@
 NEEDS_DISPLAY=1
 source "$(dirname "$0")/common.bash"
 
-(exec timeout 120 "$BUNDLE_DIR/bin/velquor" >"$scratch/viewer.out" 2>"$scratch/viewer.err") &
-pid=$!
-trap 'kill $pid 2>/dev/null; rm -rf "$scratch"' EXIT
+start_viewer "$BUNDLE_DIR/bin/velquor"
 
-window=
-for _ in $(seq 300); do
-    window=$(xdotool search --name '^Velquor$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the viewer ended early: $(cat "$scratch/viewer.err")"
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no window titled Velquor appeared"
-
-# shot NAME: the window's contents as $scratch/NAME.png.
-shot() { xwd -silent -id "$window" | convert xwd:- "png:$scratch/$1.png"; }
-# bright NAME [GEOMETRY]: the fraction of pixels (of the region) brighter than 10 %.
-bright() {
-    convert "$scratch/$1.png" ${2:+-crop "$2" +repage} -colorspace Gray -threshold 10% -format '%[fx:mean]' info:
-}
 # changed A B GEOMETRY [SCALE]: the fraction of pixels of the region whose
 # colour differs by more than 8 % between the two shots, after scaling the
 # region down to SCALE (100 % by default). Scaling down averages away the
@@ -38,17 +21,9 @@ changed() {
     total=$(identify -format '%[fx:w*h]' "$scratch/$1-region.png")
     awk -v c="$count" -v t="$total" 'BEGIN { printf "%.4f\n", c / t }'
 }
-# above X Y: X > Y as decimals.
-above() { awk -v x="$1" -v y="$2" 'BEGIN { exit !(x > y) }'; }
 
-# Wait for the first frames: the planet lights up the middle of the window.
 centre=412x300+306+234
-for _ in $(seq 200); do
-    shot start
-    above "$(bright start $centre)" 0.3 && break
-    sleep 0.1
-done
-above "$(bright start $centre)" 0.3 || fail "no planet in the middle of the window"
+wait_for_planet start
 
 # A planet, not a flat patch: a spread of colours in the middle, dark corners
 # with a few bright stars.
@@ -97,12 +72,5 @@ far=$(bright scrolled)
 echo "bright part of the window before scrolling: $near, after: $far"
 above "$near" "$(awk -v f="$far" 'BEGIN { print 1.3 * f }')" || fail "scrolling left the planet at $far of the window (was $near)"
 
-"$CLOSE_WINDOW" -t 10 Velquor || fail "could not ask the window to close"
-wait "$pid"
-status=$?
-expect_status 0 viewer
-expect_lines "$scratch/viewer.out" "Successfully recompiled shader" "Successfully recompiled shader" \
-    "Successfully recompiled shader" "Successfully recompiled shader" "Successfully recompiled shader" \
-    "Successfully recompiled shader" "Successfully recompiled shader" "Successfully recompiled shader" \
-    "Successfully recompiled shader" "Successfully recompiled shader"
-[ ! -s "$scratch/viewer.err" ] || fail "unexpected standard error: $(cat "$scratch/viewer.err")"
+close_viewer
+expect_clean_run

@@ -209,6 +209,27 @@ TEST(PlanetKeys, OnlyPressesDrawANewSeed) {
     EXPECT_EQ(terrainSeed(*scene.planet->moonRenderer), second);
 }
 
+// Resizes reach both cameras through the renderers' handlers; the render
+// targets keep their start-up size, and the passes still draw at any size.
+TEST(PlanetResize, CamerasFollowAndTargetsKeepTheirSize) {
+    Scene scene(4);
+    Planet& planet = *scene.planet;
+    const vec2i startSize = scene.shell.window().framebufferSize();
+    for (const vec2i size : {vec2i{1, 1}, vec2i{2000, 500}, vec2i{300, 700}}) {
+        scene.shell.resizeEventQueue()(ResizeEvent{size.x, size.y});
+        const float aspect = float(size.x) / float(size.y);
+        const mat4 projection = scene.camera->projection();
+        EXPECT_FLOAT_EQ(projection[1][1] / projection[0][0], aspect) << size.x << " x " << size.y;
+        EXPECT_FLOAT_EQ(planet.shadowCam->projection()[0][0], 1.0f / (10.0f * aspect)) << size.x << " x " << size.y;
+        EXPECT_EQ(planet.offscreenTarget->size(), startSize);
+        EXPECT_EQ(planet.shadowTarget->size(), startSize);
+        scene.shell.updateQueue()();
+        planet.renderDepth(0);
+        planet.renderPlanetAndMoon(0);
+        planet.renderAtmosphere(0);
+    }
+}
+
 TEST(PlanetPasses, DrawThePlanetAndRestoreTheirState) {
     Scene scene(3);
     scene.shell.updateQueue()();
