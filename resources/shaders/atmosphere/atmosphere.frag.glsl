@@ -11,7 +11,6 @@ uniform mat4 view;
 uniform vec4 lightPositionWorld;
 
 in vec3 eyePoint;
-in float shellRadius;
 
 out vec4 color;
 
@@ -35,6 +34,7 @@ void main()
 {
     vec3 ray = normalize(eyePoint);
     vec3 center = modelView[3].xyz;
+    float shellRadius = distance(eyePoint, center);
     vec3 toLight = normalize((view * lightPositionWorld).xyz - center);
     float scaleHeight = scaleShare * (shellRadius - seaLevelRadius);
 

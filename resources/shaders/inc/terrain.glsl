@@ -154,10 +154,25 @@ vec3 surfaceNormal(vec3 dir, vec4 height, float radius)
 vec3 toLinear(vec3 c) { return c * c; }
 vec3 toDisplay(vec3 c) { return sqrt(c); }
 
-// The geometric normal of a triangle wound counter-clockwise.
-vec3 faceNormal(vec3 a, vec3 b, vec3 c)
+// ---- what a fragment stage derives from the world position -------------------
+
+// The lit passes hand on as little as they can per corner: on this renderer
+// every value a triangle carries is set up, one triangle after another, on a
+// single thread, while fragments are shaded on all cores. So the fragment
+// stages rebuild what follows from the world position.
+
+// The geometric normal of the front-facing triangle under a fragment, from the
+// screen derivatives of its world position (both lie in the triangle's plane).
+vec3 faceNormal(vec3 worldAlongX, vec3 worldAlongY)
 {
-    return normalize(cross(b - a, c - a));
+    return normalize(cross(worldAlongX, worldAlongY));
+}
+
+// The unit direction from a sphere's centre to a world point, in the sphere's
+// model space; `model` rotates and scales uniformly.
+vec3 modelDirection(mat4 model, vec3 world)
+{
+    return normalize(transpose(mat3(model)) * (world - model[3].xyz));
 }
 
 // The shadow map holds the depth of the surfaces that face away from the

@@ -13,7 +13,6 @@ in vec3 position;
 in vec3 normal;
 
 out MoonVertex {
-    vec3 dir;    // unit direction from the moon's centre, in model space
     vec4 shape;  // height of the displaced surface, with its gradient
     vec3 world;  // displaced corner in world space
 } v;
@@ -22,7 +21,6 @@ void main()
 {
     vec4 shape = terrainShape(normal, terrainSeed);
     vec3 surface = terrainPoint(position, normal, shape.w);
-    v.dir = normal;
     v.shape = shape;
     v.world = (model * vec4(surface, 1.0)).xyz;
     gl_Position = modelViewProjection * vec4(surface, 1.0);

@@ -1,6 +1,6 @@
 // Lit terrain pass, vertex stage: places each corner of the planet's sphere on
-// the displaced surface and hands its height (with the gradient) and climate
-// to the later stages.
+// the displaced surface and hands its height (with the gradient), world
+// position and climate to the later stages.
 #version 330 core
 #extension GL_ARB_shading_language_include : require
 #include "/terrain.glsl"
@@ -13,7 +13,6 @@ in vec3 position;
 in vec3 normal;
 
 out TerrainVertex {
-    vec3 dir;        // unit direction from the planet's centre, in model space
     vec4 shape;      // height of the displaced surface, with its gradient
     vec3 world;      // displaced corner in world space
     float moisture;  // about -1 (dry) to 1 (wet)
@@ -28,7 +27,6 @@ void main()
 {
     vec4 shape = terrainShape(normal, terrainSeed);
     vec3 surface = terrainPoint(position, normal, shape.w);
-    v.dir = normal;
     v.shape = shape;
     v.world = (model * vec4(surface, 1.0)).xyz;
     v.moisture = simplexNoise3(normal * moistureFrequency + seedOffset(terrainSeed) + moistureShift).w;
