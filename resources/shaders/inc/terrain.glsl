@@ -147,13 +147,6 @@ vec3 surfaceNormal(vec3 dir, vec4 height, float radius)
     return normalize(dir - tangential * (terrainRelief / radius));
 }
 
-// ---- sun light and shadows --------------------------------------------------
-
-// Texture colours are stored with the display's gamma; light adds up in
-// linear values. A gamma of 2 is close enough and costs no powers.
-vec3 toLinear(vec3 c) { return c * c; }
-vec3 toDisplay(vec3 c) { return sqrt(c); }
-
 // ---- what a fragment stage derives from the world position -------------------
 
 // The lit passes hand on as little as they can per corner: on this renderer
@@ -175,6 +168,13 @@ vec3 modelDirection(mat4 model, vec3 world)
     return normalize(transpose(mat3(model)) * (world - model[3].xyz));
 }
 
+// ---- sun light and shadows --------------------------------------------------
+
+// Texture colours are stored with the display's gamma; light adds up in
+// linear values. A gamma of 2 is close enough and costs no powers.
+vec3 toLinear(vec3 c) { return c * c; }
+vec3 toDisplay(vec3 c) { return sqrt(c); }
+
 // The shadow map holds the depth of the surfaces that face away from the
 // light (the shadow pass culls front faces). A point is lit when it lies in
 // front of that depth. It is looked up a little off the surface, along the
@@ -182,7 +182,29 @@ vec3 modelDirection(mat4 model, vec3 world)
 // and toward the light, which keeps a surface from shadowing itself.
 const float shadowNormalOffset = 0.03;  // model units, about one texel of the map, at most twice that
 const float shadowLightOffset = 0.02;   // model units toward the light
-const float shadowSpread = 0.75;        // texels from the centre of the four taps
+
+// The depth of one shadow-map texel; texels beyond the edge repeat the edge.
+float texelDepth(sampler2D shadowMap, ivec2 texel)
+{
+    return texelFetch(shadowMap, clamp(texel, ivec2(0), textureSize(shadowMap, 0) - 1), 0).r;
+}
+
+// The share of the four shadow-map texels around `coord` that lie behind
+// `depth`, each weighted as bilinear filtering would weigh it, so shadows
+// have soft edges one texel wide. Four fetches: a filtered lookup of each
+// would fetch sixteen.
+float shareLit(sampler2D shadowMap, vec2 coord, float depth)
+{
+    vec2 texels = coord * vec2(textureSize(shadowMap, 0)) - 0.5;
+    ivec2 lowerLeft = ivec2(floor(texels));
+    vec2 f = texels - vec2(lowerLeft);
+    vec4 depths = vec4(texelDepth(shadowMap, lowerLeft),
+                       texelDepth(shadowMap, lowerLeft + ivec2(1, 0)),
+                       texelDepth(shadowMap, lowerLeft + ivec2(0, 1)),
+                       texelDepth(shadowMap, lowerLeft + ivec2(1, 1)));
+    vec4 weights = vec4((1.0 - f.x) * (1.0 - f.y), f.x * (1.0 - f.y), (1.0 - f.x) * f.y, f.x * f.y);
+    return dot(step(vec4(depth), depths), weights);
+}
 
 float sunVisibility(sampler2D shadowMap, mat4 shadowMatrix, vec3 world, vec3 face, vec3 toLight)
 {
@@ -191,12 +213,7 @@ float sunVisibility(sampler2D shadowMap, mat4 shadowMatrix, vec3 world, vec3 fac
     vec3 coord = clip.xyz / clip.w * 0.5 + 0.5;
     if (any(lessThan(coord, vec3(0.0))) || any(greaterThan(coord, vec3(1.0))))
         return 1.0;
-    vec2 spread = shadowSpread / vec2(textureSize(shadowMap, 0));
-    vec4 depths = vec4(textureLod(shadowMap, coord.xy + vec2(-spread.x, -spread.y), 0.0).r,
-                       textureLod(shadowMap, coord.xy + vec2(spread.x, -spread.y), 0.0).r,
-                       textureLod(shadowMap, coord.xy + vec2(-spread.x, spread.y), 0.0).r,
-                       textureLod(shadowMap, coord.xy + vec2(spread.x, spread.y), 0.0).r);
-    return dot(step(vec4(coord.z), depths), vec4(0.25));
+    return shareLit(shadowMap, coord.xy, coord.z);
 }
 
 // The colour the shadow passes write beside the depth: the depth itself as
