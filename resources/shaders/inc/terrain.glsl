@@ -84,10 +84,11 @@ const float seaShare = 0.06;
 
 // Mountain chains follow the lines where a second noise crosses zero, with
 // smaller chains branching off them; they rise only on land, a little inland.
-const float chainFrequency = 2.3;
-const float branchFrequency = 5.1;
-const vec3 chainShift = vec3(17.0, 31.0, 5.0);   // decorrelates chains from continents
-const vec3 branchShift = vec3(3.0, 11.0, 29.0);
+// The chains are ridge 0, the branches ridge 1; the shifts decorrelate them
+// from the continents.
+const int ridgeCount = 2;
+const float ridgeFrequency[ridgeCount] = float[](2.3, 5.1);
+const vec3 ridgeShift[ridgeCount] = vec3[](vec3(17.0, 31.0, 5.0), vec3(3.0, 11.0, 29.0));
 const float chainSharpness = 4.0;
 const float chainHeight = 0.8;
 const float branchHeight = 0.5;
@@ -97,19 +98,65 @@ const float mountainRise = 0.2;                  // height where they stand in f
 // Sea floors fall away more steeply than the land rises.
 const float seaFloorSlope = 1.6;
 
-// The height the displacing passes place the surface at.
-vec4 terrainShape(vec3 dir, vec3 seed)
+// The surface stays between these radii of a sphere of sea-level radius
+// (heights from -2.5 to 3.5, beyond what the noise reaches in practice).
+const float innerRadius = 1.9;
+const float outerRadius = 2.14;
+
+// The height the displacing passes place the surface at. Where `seen` is
+// false no one sees the height, and none of its noise is summed: the loops
+// below then end at once. (A vertex stage here runs a batch of corners
+// together; both sides of a branch always run, but a loop runs only while a
+// corner of the batch still needs another round.) The surface then stays
+// just below sea level, between the two radii above.
+vec4 terrainShape(vec3 dir, vec3 seed, bool seen)
 {
     vec3 offset = seedOffset(seed);
-    vec4 land = fractalNoise(dir, offset, continentFrequency, 0, continentOctaves);
+    vec4 land = fractalNoise(dir, offset, continentFrequency, 0, seen ? continentOctaves : 0);
     land.w -= seaShare;
-    vec4 chain = ridgeOf(simplexNoise3(dir * chainFrequency + offset + chainShift), chainSharpness);
-    chain.xyz *= chainFrequency;
-    vec4 branch = ridgeOf(simplexNoise3(dir * branchFrequency + offset + branchShift), chainSharpness);
-    branch.xyz *= branchFrequency;
-    vec4 chains = chainHeight * chain + branchHeight * productOf(chain, branch);
+    vec4 ridges[ridgeCount] = vec4[](vec4(0.0), vec4(0.0));
+    for (int k = 0; k < (seen ? ridgeCount : 0); ++k) {
+        vec4 ridge = ridgeOf(simplexNoise3(dir * ridgeFrequency[k] + offset + ridgeShift[k]), chainSharpness);
+        ridges[k] = vec4(ridge.xyz * ridgeFrequency[k], ridge.w);
+    }
+    vec4 chains = chainHeight * ridges[0] + branchHeight * productOf(ridges[0], ridges[1]);
     vec4 mountains = productOf(smoothStepOf(mountainFoot, mountainRise, land), chains);
     return (land.w < 0.0 ? seaFloorSlope * land : land) + mountains;
+}
+
+// ---- which corners need their height ----------------------------------------
+
+// Corners are spared only where every triangle they belong to is spared too:
+// this is more than a triangle's width, in radians, on the spheres drawn.
+const float cornerMargin = 0.1;
+
+// Whether the perspective camera of `modelView` may see the surface above
+// the sphere's corner in model direction `dir`: not where the corner lies so
+// far beyond the horizon of the innermost surface that even the highest peak
+// there stays behind it. The sphere may be scaled uniformly.
+bool seenFromCamera(mat4 modelView, vec3 dir)
+{
+    float scale = length(modelView[0].xyz);
+    vec3 center = modelView[3].xyz;
+    float distanceToCenter = length(center) / scale;  // in model units
+    if (distanceToCenter <= outerRadius)
+        return true;
+    float beyond = acos(innerRadius / distanceToCenter) + acos(innerRadius / outerRadius) + cornerMargin;
+    float facing = dot(mat3(modelView) * dir, -center) / (scale * length(center));
+    return beyond >= pi || facing > cos(beyond);
+}
+
+// Whether the corner's height matters to the shadow map of the orthographic
+// light camera of `modelView`. The map keeps the surfaces that face away from
+// the light, and the far side of a sphere lies so far behind its lit side
+// that its exact height shadows nothing; only where it turns toward the
+// terminator does it count.
+const float farSideFacing = -0.15;  // cosine of the corner's turn from the light
+
+bool seenFromLight(mat4 modelView, vec3 dir)
+{
+    vec3 toward = mat3(modelView) * dir;  // +z points back at the light
+    return toward.z > farSideFacing * length(toward);
 }
 
 // Finer octaves that only shading sees: they continue the continents' noise,

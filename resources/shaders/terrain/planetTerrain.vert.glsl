@@ -6,6 +6,7 @@
 #include "/terrain.glsl"
 
 uniform mat4 model;
+uniform mat4 modelView;
 uniform mat4 modelViewProjection;
 uniform vec3 terrainSeed;
 
@@ -25,7 +26,7 @@ const vec3 moistureShift = vec3(41.0, 7.0, 23.0);
 
 void main()
 {
-    vec4 shape = terrainShape(normal, terrainSeed);
+    vec4 shape = terrainShape(normal, terrainSeed, seenFromCamera(modelView, normal));
     vec3 surface = terrainPoint(position, normal, shape.w);
     v.shape = shape;
     v.world = (model * vec4(surface, 1.0)).xyz;
