@@ -62,16 +62,25 @@ const float octaveGain = 0.5;
 // Fractal simplex noise of a unit direction from the octave `first` on (the
 // octave of `frequency` being octave 0) to the octave before `last`; the
 // gradient is taken with respect to the direction.
+//
+// The loops of the height field test at their end. A shader stage here runs
+// a batch of invocations together: both sides of a branch always run, and a
+// loop runs until no invocation of the batch wants another round, so a test
+// at the top would cost a last round that none of them needs. Where a whole
+// batch asks for no octave, the loop body runs once with no one taking part.
 vec4 fractalNoise(vec3 dir, vec3 offset, float frequency, int first, int last)
 {
     float f = frequency * pow(octaveLacunarity, float(first));
     float amplitude = pow(octaveGain, float(first));
     vec4 sum = vec4(0.0);
-    for (int octave = first; octave < last; ++octave) {
-        vec4 n = simplexNoise3(dir * f + offset);
-        sum += amplitude * vec4(n.xyz * f, n.w);
-        f *= octaveLacunarity;
-        amplitude *= octaveGain;
+    if (first < last) {
+        int octave = first;
+        do {
+            vec4 n = simplexNoise3(dir * f + offset);
+            sum += amplitude * vec4(n.xyz * f, n.w);
+            f *= octaveLacunarity;
+            amplitude *= octaveGain;
+        } while (++octave < last);
     }
     return sum;
 }
@@ -104,20 +113,21 @@ const float innerRadius = 1.9;
 const float outerRadius = 2.14;
 
 // The height the displacing passes place the surface at. Where `seen` is
-// false no one sees the height, and none of its noise is summed: the loops
-// below then end at once. (A vertex stage here runs a batch of corners
-// together; both sides of a branch always run, but a loop runs only while a
-// corner of the batch still needs another round.) The surface then stays
-// just below sea level, between the two radii above.
+// false no one sees the height, and none of its noise is summed: a batch of
+// such corners passes the loops at once. The surface then stays just below
+// sea level, between the two radii above.
 vec4 terrainShape(vec3 dir, vec3 seed, bool seen)
 {
     vec3 offset = seedOffset(seed);
     vec4 land = fractalNoise(dir, offset, continentFrequency, 0, seen ? continentOctaves : 0);
     land.w -= seaShare;
     vec4 ridges[ridgeCount] = vec4[](vec4(0.0), vec4(0.0));
-    for (int k = 0; k < (seen ? ridgeCount : 0); ++k) {
-        vec4 ridge = ridgeOf(simplexNoise3(dir * ridgeFrequency[k] + offset + ridgeShift[k]), chainSharpness);
-        ridges[k] = vec4(ridge.xyz * ridgeFrequency[k], ridge.w);
+    if (seen) {
+        int k = 0;
+        do {
+            vec4 ridge = ridgeOf(simplexNoise3(dir * ridgeFrequency[k] + offset + ridgeShift[k]), chainSharpness);
+            ridges[k] = vec4(ridge.xyz * ridgeFrequency[k], ridge.w);
+        } while (++k < ridgeCount);
     }
     vec4 chains = chainHeight * ridges[0] + branchHeight * productOf(ridges[0], ridges[1]);
     vec4 mountains = productOf(smoothStepOf(mountainFoot, mountainRise, land), chains);
@@ -229,29 +239,7 @@ vec3 toDisplay(vec3 c) { return sqrt(c); }
 // and toward the light, which keeps a surface from shadowing itself.
 const float shadowNormalOffset = 0.03;  // model units, about one texel of the map, at most twice that
 const float shadowLightOffset = 0.02;   // model units toward the light
-
-// The depth of one shadow-map texel; texels beyond the edge repeat the edge.
-float texelDepth(sampler2D shadowMap, ivec2 texel)
-{
-    return texelFetch(shadowMap, clamp(texel, ivec2(0), textureSize(shadowMap, 0) - 1), 0).r;
-}
-
-// The share of the four shadow-map texels around `coord` that lie behind
-// `depth`, each weighted as bilinear filtering would weigh it, so shadows
-// have soft edges one texel wide. Four fetches: a filtered lookup of each
-// would fetch sixteen.
-float shareLit(sampler2D shadowMap, vec2 coord, float depth)
-{
-    vec2 texels = coord * vec2(textureSize(shadowMap, 0)) - 0.5;
-    ivec2 lowerLeft = ivec2(floor(texels));
-    vec2 f = texels - vec2(lowerLeft);
-    vec4 depths = vec4(texelDepth(shadowMap, lowerLeft),
-                       texelDepth(shadowMap, lowerLeft + ivec2(1, 0)),
-                       texelDepth(shadowMap, lowerLeft + ivec2(0, 1)),
-                       texelDepth(shadowMap, lowerLeft + ivec2(1, 1)));
-    vec4 weights = vec4((1.0 - f.x) * (1.0 - f.y), f.x * (1.0 - f.y), (1.0 - f.x) * f.y, f.x * f.y);
-    return dot(step(vec4(depth), depths), weights);
-}
+const float shadowSpread = 0.75;        // texels from the centre of the four taps
 
 float sunVisibility(sampler2D shadowMap, mat4 shadowMatrix, vec3 world, vec3 face, vec3 toLight)
 {
@@ -260,7 +248,12 @@ float sunVisibility(sampler2D shadowMap, mat4 shadowMatrix, vec3 world, vec3 fac
     vec3 coord = clip.xyz / clip.w * 0.5 + 0.5;
     if (any(lessThan(coord, vec3(0.0))) || any(greaterThan(coord, vec3(1.0))))
         return 1.0;
-    return shareLit(shadowMap, coord.xy, coord.z);
+    vec2 spread = shadowSpread / vec2(textureSize(shadowMap, 0));
+    vec4 depths = vec4(textureLod(shadowMap, coord.xy + vec2(-spread.x, -spread.y), 0.0).r,
+                       textureLod(shadowMap, coord.xy + vec2(spread.x, -spread.y), 0.0).r,
+                       textureLod(shadowMap, coord.xy + vec2(-spread.x, spread.y), 0.0).r,
+                       textureLod(shadowMap, coord.xy + vec2(spread.x, spread.y), 0.0).r);
+    return dot(step(vec4(coord.z), depths), vec4(0.25));
 }
 
 // The colour the shadow passes write beside the depth: the depth itself as
