@@ -225,6 +225,42 @@ vec3 modelDirection(mat4 model, vec3 world)
     return normalize(transpose(mat3(model)) * (world - model[3].xyz));
 }
 
+// ---- triangles no one sees --------------------------------------------------
+
+// The lit passes cull back faces, counter-clockwise triangles facing the
+// camera. Their geometry stages drop such triangles themselves, and those
+// wholly outside the view, because on this renderer every triangle a
+// geometry stage hands on costs more single-threaded work than the test.
+
+// Whether a triangle, given by its corners in clip space, lies wholly beyond
+// one side of the view or in front of the near plane.
+bool outsideView(vec4 a, vec4 b, vec4 c)
+{
+    vec3 x = vec3(a.x, b.x, c.x), y = vec3(a.y, b.y, c.y), z = vec3(a.z, b.z, c.z), w = vec3(a.w, b.w, c.w);
+    return all(lessThan(x, -w)) || all(greaterThan(x, w)) || all(lessThan(y, -w)) || all(greaterThan(y, w))
+        || all(lessThan(z, -w));
+}
+
+// Twice the least area, in normalised device coordinates, of a triangle
+// counted as facing away: slivers seen edge-on are left to the rasteriser.
+const float edgeOnArea = 1e-6;
+
+// Whether a triangle in front of the camera shows its back: it winds
+// clockwise on the screen.
+bool facesAway(vec4 a, vec4 b, vec4 c)
+{
+    if (min(a.w, min(b.w, c.w)) <= 0.0)
+        return false;
+    vec2 p = a.xy / a.w;
+    vec2 toQ = b.xy / b.w - p, toR = c.xy / c.w - p;
+    return toQ.x * toR.y - toQ.y * toR.x < -edgeOnArea;
+}
+
+bool unseenTriangle(vec4 a, vec4 b, vec4 c)
+{
+    return outsideView(a, b, c) || facesAway(a, b, c);
+}
+
 // ---- sun light and shadows --------------------------------------------------
 
 // Texture colours are stored with the display's gamma; light adds up in

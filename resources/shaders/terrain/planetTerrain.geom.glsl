@@ -1,6 +1,8 @@
-// Lit terrain pass, geometry stage: hands each displaced triangle on as it is
-// (the fragment stage finds the triangle's normal itself).
+// Lit terrain pass, geometry stage: hands on each displaced triangle that can
+// be seen, as it is (the fragment stage finds the triangle's normal itself).
 #version 330 core
+#extension GL_ARB_shading_language_include : require
+#include "/terrain.glsl"
 
 layout(triangles) in;
 layout(triangle_strip, max_vertices = 3) out;
@@ -19,6 +21,8 @@ out TerrainFragment {
 
 void main()
 {
+    if (unseenTriangle(gl_in[0].gl_Position, gl_in[1].gl_Position, gl_in[2].gl_Position))
+        return;
     for (int i = 0; i < 3; ++i) {
         f.shape = v[i].shape;
         f.world = v[i].world;
