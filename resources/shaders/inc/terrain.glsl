@@ -227,13 +227,13 @@ vec3 modelDirection(mat4 model, vec3 world)
 
 // ---- triangles no one sees --------------------------------------------------
 
-// The lit passes cull back faces, counter-clockwise triangles facing the
-// camera. Their geometry stages drop such triangles themselves, and those
+// The lit passes cull back faces (front faces wind counter-clockwise on the
+// screen). Their geometry stages drop back faces themselves, and triangles
 // wholly outside the view, because on this renderer every triangle a
 // geometry stage hands on costs more single-threaded work than the test.
 
 // Whether a triangle, given by its corners in clip space, lies wholly beyond
-// one side of the view or in front of the near plane.
+// one side of the view or wholly nearer than the near plane.
 bool outsideView(vec4 a, vec4 b, vec4 c)
 {
     vec3 x = vec3(a.x, b.x, c.x), y = vec3(a.y, b.y, c.y), z = vec3(a.z, b.z, c.z), w = vec3(a.w, b.w, c.w);
