@@ -11,6 +11,7 @@ uniform mat4 view;
 uniform vec4 lightPositionWorld;
 
 in vec3 eyePoint;
+in float shellRadius;
 
 out vec4 color;
 
@@ -34,7 +35,6 @@ void main()
 {
     vec3 ray = normalize(eyePoint);
     vec3 center = modelView[3].xyz;
-    float shellRadius = distance(eyePoint, center);
     vec3 toLight = normalize((view * lightPositionWorld).xyz - center);
     float scaleHeight = scaleShare * (shellRadius - seaLevelRadius);
 

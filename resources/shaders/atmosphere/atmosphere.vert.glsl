@@ -1,5 +1,5 @@
 // Atmosphere pass, vertex stage: hands on the shell's points in the camera's
-// space, where the camera sits at the origin.
+// space, where the camera sits at the origin, and the shell's radius.
 #version 330 core
 
 uniform mat4 modelView;
@@ -7,10 +7,12 @@ uniform mat4 modelViewProjection;
 
 in vec3 position;
 
-out vec3 eyePoint;  // point of the shell, camera space
+out vec3 eyePoint;     // point of the shell, camera space
+out float shellRadius;
 
 void main()
 {
     eyePoint = (modelView * vec4(position, 1.0)).xyz;
+    shellRadius = length(position);
     gl_Position = modelViewProjection * vec4(position, 1.0);
 }
