@@ -5,6 +5,7 @@
 #include "/terrain.glsl"
 
 uniform mat4 model;
+uniform mat4 modelView;
 uniform mat4 modelViewProjection;
 uniform vec3 terrainSeed;
 
@@ -15,7 +16,7 @@ out vec3 world;
 
 void main()
 {
-    vec3 surface = terrainPoint(position, normal, terrainShape(normal, terrainSeed).w);
+    vec3 surface = terrainPoint(position, normal, terrainShape(normal, terrainSeed, seenFromCamera(modelView, normal)).w);
     world = (model * vec4(surface, 1.0)).xyz;
     gl_Position = modelViewProjection * vec4(surface, 1.0);
 }

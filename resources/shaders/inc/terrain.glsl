@@ -62,16 +62,25 @@ const float octaveGain = 0.5;
 // Fractal simplex noise of a unit direction from the octave `first` on (the
 // octave of `frequency` being octave 0) to the octave before `last`; the
 // gradient is taken with respect to the direction.
+//
+// The loops of the height field test at their end. A shader stage here runs
+// a batch of invocations together: both sides of a branch always run, and a
+// loop runs until no invocation of the batch wants another round, so a test
+// at the top would cost a last round that none of them needs. Where a whole
+// batch asks for no octave, the loop body runs once with no one taking part.
 vec4 fractalNoise(vec3 dir, vec3 offset, float frequency, int first, int last)
 {
     float f = frequency * pow(octaveLacunarity, float(first));
     float amplitude = pow(octaveGain, float(first));
     vec4 sum = vec4(0.0);
-    for (int octave = first; octave < last; ++octave) {
-        vec4 n = simplexNoise3(dir * f + offset);
-        sum += amplitude * vec4(n.xyz * f, n.w);
-        f *= octaveLacunarity;
-        amplitude *= octaveGain;
+    if (first < last) {
+        int octave = first;
+        do {
+            vec4 n = simplexNoise3(dir * f + offset);
+            sum += amplitude * vec4(n.xyz * f, n.w);
+            f *= octaveLacunarity;
+            amplitude *= octaveGain;
+        } while (++octave < last);
     }
     return sum;
 }
@@ -84,10 +93,11 @@ const float seaShare = 0.06;
 
 // Mountain chains follow the lines where a second noise crosses zero, with
 // smaller chains branching off them; they rise only on land, a little inland.
-const float chainFrequency = 2.3;
-const float branchFrequency = 5.1;
-const vec3 chainShift = vec3(17.0, 31.0, 5.0);   // decorrelates chains from continents
-const vec3 branchShift = vec3(3.0, 11.0, 29.0);
+// The chains are ridge 0, the branches ridge 1; the shifts decorrelate them
+// from the continents.
+const int ridgeCount = 2;
+const float ridgeFrequency[ridgeCount] = float[](2.3, 5.1);
+const vec3 ridgeShift[ridgeCount] = vec3[](vec3(17.0, 31.0, 5.0), vec3(3.0, 11.0, 29.0));
 const float chainSharpness = 4.0;
 const float chainHeight = 0.8;
 const float branchHeight = 0.5;
@@ -97,19 +107,66 @@ const float mountainRise = 0.2;                  // height where they stand in f
 // Sea floors fall away more steeply than the land rises.
 const float seaFloorSlope = 1.6;
 
-// The height the displacing passes place the surface at.
-vec4 terrainShape(vec3 dir, vec3 seed)
+// The surface stays between these radii of a sphere of sea-level radius
+// (heights from -2.5 to 3.5, beyond what the noise reaches in practice).
+const float innerRadius = 1.9;
+const float outerRadius = 2.14;
+
+// The height the displacing passes place the surface at. Where `seen` is
+// false no one sees the height, and none of its noise is summed: a batch of
+// such corners passes the loops at once. The surface then stays just below
+// sea level, between the two radii above.
+vec4 terrainShape(vec3 dir, vec3 seed, bool seen)
 {
     vec3 offset = seedOffset(seed);
-    vec4 land = fractalNoise(dir, offset, continentFrequency, 0, continentOctaves);
+    vec4 land = fractalNoise(dir, offset, continentFrequency, 0, seen ? continentOctaves : 0);
     land.w -= seaShare;
-    vec4 chain = ridgeOf(simplexNoise3(dir * chainFrequency + offset + chainShift), chainSharpness);
-    chain.xyz *= chainFrequency;
-    vec4 branch = ridgeOf(simplexNoise3(dir * branchFrequency + offset + branchShift), chainSharpness);
-    branch.xyz *= branchFrequency;
-    vec4 chains = chainHeight * chain + branchHeight * productOf(chain, branch);
+    vec4 ridges[ridgeCount] = vec4[](vec4(0.0), vec4(0.0));
+    if (seen) {
+        int k = 0;
+        do {
+            vec4 ridge = ridgeOf(simplexNoise3(dir * ridgeFrequency[k] + offset + ridgeShift[k]), chainSharpness);
+            ridges[k] = vec4(ridge.xyz * ridgeFrequency[k], ridge.w);
+        } while (++k < ridgeCount);
+    }
+    vec4 chains = chainHeight * ridges[0] + branchHeight * productOf(ridges[0], ridges[1]);
     vec4 mountains = productOf(smoothStepOf(mountainFoot, mountainRise, land), chains);
     return (land.w < 0.0 ? seaFloorSlope * land : land) + mountains;
+}
+
+// ---- which corners need their height ----------------------------------------
+
+// Corners are spared only where every triangle they belong to is spared too:
+// this is more than a triangle's width, in radians, on the spheres drawn.
+const float cornerMargin = 0.1;
+
+// Whether the perspective camera of `modelView` may see the surface above
+// the sphere's corner in model direction `dir`: not where the corner lies so
+// far beyond the horizon of the innermost surface that even the highest peak
+// there stays behind it. The sphere may be scaled uniformly.
+bool seenFromCamera(mat4 modelView, vec3 dir)
+{
+    float scale = length(modelView[0].xyz);
+    vec3 center = modelView[3].xyz;
+    float distanceToCenter = length(center) / scale;  // in model units
+    if (distanceToCenter <= outerRadius)
+        return true;
+    float beyond = acos(innerRadius / distanceToCenter) + acos(innerRadius / outerRadius) + cornerMargin;
+    float facing = dot(mat3(modelView) * dir, -center) / (scale * length(center));
+    return beyond >= pi || facing > cos(beyond);
+}
+
+// Whether the corner's height matters to the shadow map of the orthographic
+// light camera of `modelView`. The map keeps the surfaces that face away from
+// the light, and the far side of a sphere lies so far behind its lit side
+// that its exact height shadows nothing; only where it turns toward the
+// terminator does it count.
+const float farSideFacing = -0.15;  // cosine of the corner's turn from the light
+
+bool seenFromLight(mat4 modelView, vec3 dir)
+{
+    vec3 toward = mat3(modelView) * dir;  // +z points back at the light
+    return toward.z > farSideFacing * length(toward);
 }
 
 // Finer octaves that only shading sees: they continue the continents' noise,
@@ -147,18 +204,69 @@ vec3 surfaceNormal(vec3 dir, vec4 height, float radius)
     return normalize(dir - tangential * (terrainRelief / radius));
 }
 
+// ---- what a fragment stage derives from the world position -------------------
+
+// The lit passes hand on as little as they can per corner: on this renderer
+// every value a triangle carries is set up, one triangle after another, on a
+// single thread, while fragments are shaded on all cores. So the fragment
+// stages rebuild what follows from the world position.
+
+// The geometric normal of the front-facing triangle under a fragment, from the
+// screen derivatives of its world position (both lie in the triangle's plane).
+vec3 faceNormal(vec3 worldAlongX, vec3 worldAlongY)
+{
+    return normalize(cross(worldAlongX, worldAlongY));
+}
+
+// The unit direction from a sphere's centre to a world point, in the sphere's
+// model space; `model` rotates and scales uniformly.
+vec3 modelDirection(mat4 model, vec3 world)
+{
+    return normalize(transpose(mat3(model)) * (world - model[3].xyz));
+}
+
+// ---- triangles no one sees --------------------------------------------------
+
+// The lit passes cull back faces (front faces wind counter-clockwise on the
+// screen). Their geometry stages drop back faces themselves, and triangles
+// wholly outside the view, because on this renderer every triangle a
+// geometry stage hands on costs more single-threaded work than the test.
+
+// Whether a triangle, given by its corners in clip space, lies wholly beyond
+// one side of the view or wholly nearer than the near plane.
+bool outsideView(vec4 a, vec4 b, vec4 c)
+{
+    vec3 x = vec3(a.x, b.x, c.x), y = vec3(a.y, b.y, c.y), z = vec3(a.z, b.z, c.z), w = vec3(a.w, b.w, c.w);
+    return all(lessThan(x, -w)) || all(greaterThan(x, w)) || all(lessThan(y, -w)) || all(greaterThan(y, w))
+        || all(lessThan(z, -w));
+}
+
+// Twice the least area, in normalised device coordinates, of a triangle
+// counted as facing away: slivers seen edge-on are left to the rasteriser.
+const float edgeOnArea = 1e-6;
+
+// Whether a triangle in front of the camera shows its back: it winds
+// clockwise on the screen.
+bool facesAway(vec4 a, vec4 b, vec4 c)
+{
+    if (min(a.w, min(b.w, c.w)) <= 0.0)
+        return false;
+    vec2 p = a.xy / a.w;
+    vec2 toQ = b.xy / b.w - p, toR = c.xy / c.w - p;
+    return toQ.x * toR.y - toQ.y * toR.x < -edgeOnArea;
+}
+
+bool unseenTriangle(vec4 a, vec4 b, vec4 c)
+{
+    return outsideView(a, b, c) || facesAway(a, b, c);
+}
+
 // ---- sun light and shadows --------------------------------------------------
 
 // Texture colours are stored with the display's gamma; light adds up in
 // linear values. A gamma of 2 is close enough and costs no powers.
 vec3 toLinear(vec3 c) { return c * c; }
 vec3 toDisplay(vec3 c) { return sqrt(c); }
-
-// The geometric normal of a triangle wound counter-clockwise.
-vec3 faceNormal(vec3 a, vec3 b, vec3 c)
-{
-    return normalize(cross(b - a, c - a));
-}
 
 // The shadow map holds the depth of the surfaces that face away from the
 // light (the shadow pass culls front faces). A point is lit when it lies in

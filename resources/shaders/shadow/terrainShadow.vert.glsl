@@ -5,6 +5,7 @@
 #extension GL_ARB_shading_language_include : require
 #include "/terrain.glsl"
 
+uniform mat4 modelView;
 uniform mat4 modelViewProjection;
 uniform vec3 terrainSeed;
 
@@ -13,6 +14,6 @@ in vec3 normal;
 
 void main()
 {
-    float height = terrainShape(normal, terrainSeed).w;
+    float height = terrainShape(normal, terrainSeed, seenFromLight(modelView, normal)).w;
     gl_Position = modelViewProjection * vec4(terrainPoint(position, normal, height), 1.0);
 }

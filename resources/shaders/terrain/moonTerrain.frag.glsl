@@ -15,10 +15,8 @@ uniform sampler2D terrainNormal;  // its normal map: east, north and up in r, g 
 uniform sampler2D shadowMap;
 
 in MoonFragment {
-    vec3 dir;
     vec4 shape;
     vec3 world;
-    flat vec3 face;
 } f;
 
 out vec4 color;
@@ -46,7 +44,7 @@ vec3 eastward(vec3 dir)
 
 void main()
 {
-    vec3 dir = normalize(f.dir);
+    vec3 dir = modelDirection(model, f.world);
 
     // The spheres' own longitude and latitude mapping: u turns about the y axis
     // from the half-plane x > 0, z = 0; v runs from the south pole to the north.
@@ -65,8 +63,9 @@ void main()
     mat3 toWorld = mat3(model);
     vec3 worldNormal = normalize(toWorld * normal);
     vec3 toLight = normalize(lightPositionWorld.xyz - f.world);
+    vec3 face = faceNormal(dFdx(f.world), dFdy(f.world));
     float sun = max(dot(worldNormal, toLight), 0.0);
     if (sun > 0.0)
-        sun *= sunVisibility(shadowMap, shadowMatrix, f.world, f.face, toLight);
+        sun *= sunVisibility(shadowMap, shadowMatrix, f.world, face, toLight);
     color = vec4(toDisplay(toLinear(albedo) * (sunColor * sun + spaceAmbient)), 1.0);
 }

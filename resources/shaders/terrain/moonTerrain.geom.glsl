@@ -1,5 +1,5 @@
-// Lit moon pass, geometry stage: adds to each displaced triangle its
-// geometric normal, which the shadow lookup steps along.
+// Lit moon pass, geometry stage: hands on each displaced triangle that can be
+// seen, as it is (the fragment stage finds the triangle's normal itself).
 #version 330 core
 #extension GL_ARB_shading_language_include : require
 #include "/terrain.glsl"
@@ -8,26 +8,22 @@ layout(triangles) in;
 layout(triangle_strip, max_vertices = 3) out;
 
 in MoonVertex {
-    vec3 dir;
     vec4 shape;
     vec3 world;
 } v[];
 
 out MoonFragment {
-    vec3 dir;
     vec4 shape;
     vec3 world;
-    flat vec3 face;  // world-space normal of the displaced triangle
 } f;
 
 void main()
 {
-    vec3 face = faceNormal(v[0].world, v[1].world, v[2].world);
+    if (unseenTriangle(gl_in[0].gl_Position, gl_in[1].gl_Position, gl_in[2].gl_Position))
+        return;
     for (int i = 0; i < 3; ++i) {
-        f.dir = v[i].dir;
         f.shape = v[i].shape;
         f.world = v[i].world;
-        f.face = face;
         gl_Position = gl_in[i].gl_Position;
         EmitVertex();
     }

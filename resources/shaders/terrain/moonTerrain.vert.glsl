@@ -6,6 +6,7 @@
 #include "/terrain.glsl"
 
 uniform mat4 model;
+uniform mat4 modelView;
 uniform mat4 modelViewProjection;
 uniform vec3 terrainSeed;
 
@@ -13,16 +14,14 @@ in vec3 position;
 in vec3 normal;
 
 out MoonVertex {
-    vec3 dir;    // unit direction from the moon's centre, in model space
     vec4 shape;  // height of the displaced surface, with its gradient
     vec3 world;  // displaced corner in world space
 } v;
 
 void main()
 {
-    vec4 shape = terrainShape(normal, terrainSeed);
+    vec4 shape = terrainShape(normal, terrainSeed, seenFromCamera(modelView, normal));
     vec3 surface = terrainPoint(position, normal, shape.w);
-    v.dir = normal;
     v.shape = shape;
     v.world = (model * vec4(surface, 1.0)).xyz;
     gl_Position = modelViewProjection * vec4(surface, 1.0);

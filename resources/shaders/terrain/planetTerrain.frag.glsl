@@ -22,11 +22,9 @@ uniform sampler2D coast1;       // beach
 uniform sampler2D shadowMap;
 
 in TerrainFragment {
-    vec3 dir;
     vec4 shape;
     vec3 world;
     float moisture;
-    flat vec3 face;
 } f;
 
 out vec4 color;
@@ -133,7 +131,7 @@ const float flattest = 1e-3;    // cosine of the tilt below which slopes count a
 
 void main()
 {
-    vec3 dir = normalize(f.dir);
+    vec3 dir = modelDirection(model, f.world);
     vec4 height = f.shape + terrainDetail(dir, terrainSeed, f.shape);
     vec3 normal = surfaceNormal(dir, height, seaLevelRadius);
     float h = height.w;
@@ -191,9 +189,10 @@ void main()
     vec3 worldNormal = normalize(toWorld * normal);
     vec3 up = normalize(toWorld * dir);
     vec3 toLight = normalize(lightPositionWorld.xyz - f.world);
+    vec3 face = faceNormal(dFdx(f.world), dFdy(f.world));
     float sun = max(dot(worldNormal, toLight), 0.0);
     if (sun > 0.0)
-        sun *= sunVisibility(shadowMap, shadowMatrix, f.world, f.face, toLight);
+        sun *= sunVisibility(shadowMap, shadowMatrix, f.world, face, toLight);
     float day = clamp(dot(up, toLight) + skyTwilight, 0.0, 1.0);
     vec3 light = sunColor * sun + skyAmbient * day + nightAmbient;
     color = vec4(toDisplay(toLinear(albedo) * light), 1.0);

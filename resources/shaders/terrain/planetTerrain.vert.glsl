@@ -1,11 +1,12 @@
 // Lit terrain pass, vertex stage: places each corner of the planet's sphere on
-// the displaced surface and hands its height (with the gradient) and climate
-// to the later stages.
+// the displaced surface and hands its height (with the gradient), world
+// position and climate to the later stages.
 #version 330 core
 #extension GL_ARB_shading_language_include : require
 #include "/terrain.glsl"
 
 uniform mat4 model;
+uniform mat4 modelView;
 uniform mat4 modelViewProjection;
 uniform vec3 terrainSeed;
 
@@ -13,7 +14,6 @@ in vec3 position;
 in vec3 normal;
 
 out TerrainVertex {
-    vec3 dir;        // unit direction from the planet's centre, in model space
     vec4 shape;      // height of the displaced surface, with its gradient
     vec3 world;      // displaced corner in world space
     float moisture;  // about -1 (dry) to 1 (wet)
@@ -26,9 +26,8 @@ const vec3 moistureShift = vec3(41.0, 7.0, 23.0);
 
 void main()
 {
-    vec4 shape = terrainShape(normal, terrainSeed);
+    vec4 shape = terrainShape(normal, terrainSeed, seenFromCamera(modelView, normal));
     vec3 surface = terrainPoint(position, normal, shape.w);
-    v.dir = normal;
     v.shape = shape;
     v.world = (model * vec4(surface, 1.0)).xyz;
     v.moisture = simplexNoise3(normal * moistureFrequency + seedOffset(terrainSeed) + moistureShift).w;

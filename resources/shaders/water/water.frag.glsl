@@ -9,6 +9,7 @@
 #include "/noise4D.glsl"
 
 uniform mat4 model;
+uniform mat4 view;
 uniform mat4 projection;
 uniform vec4 lightPositionWorld;
 uniform mat4 shadowMatrix;
@@ -20,12 +21,6 @@ uniform float time;
 
 uniform sampler2D bottomDepth;  // nearest of the sea floor and the far side of the sea
 uniform sampler2D shadowMap;
-
-in WaterFragment {
-    vec3 dir;
-    vec3 world;
-    float viewDepth;
-} f;
 
 out vec4 color;
 
@@ -60,30 +55,49 @@ vec3 waveNormal(vec3 dir)
     return normalize(dir - tangential * (waveSlope * (1.0 - calm)));
 }
 
+// The distance in front of the camera, along its axis, of a point with the
+// window depth `depth` (the camera's perspective projection undone).
+float viewDepthAt(float depth)
+{
+    return projection[3][2] / (depth * 2.0 - 1.0 + projection[2][2]);
+}
+
+// The world point of the sea under this fragment: its place on the screen and
+// its depth, taken back through the projection and the camera's view.
+vec3 fragmentWorld(vec2 ndc, float viewDepth)
+{
+    vec3 eye = vec3((ndc + vec2(projection[2][0], projection[2][1])) * viewDepth
+                        / vec2(projection[0][0], projection[1][1]),
+                    -viewDepth);
+    return transpose(mat3(view)) * (eye - view[3].xyz);
+}
+
 void main()
 {
+    vec2 screen = gl_FragCoord.xy / windowSize;
+    float viewDepth = viewDepthAt(gl_FragCoord.z);
+    vec3 world = fragmentWorld(screen * 2.0 - 1.0, viewDepth);
+
     // The sea floor (or the far side of the sea) behind this point, on the same
     // ray from the camera.
-    float depth = textureLod(bottomDepth, gl_FragCoord.xy / windowSize, 0.0).r;
-    float bottomViewDepth = projection[3][2] / (depth * 2.0 - 1.0 + projection[2][2]);
-    float reach = bottomViewDepth / f.viewDepth;
-    vec3 bottom = camPos + (f.world - camPos) * reach;
+    float reach = viewDepthAt(textureLod(bottomDepth, screen, 0.0).r) / viewDepth;
+    vec3 bottom = camPos + (world - camPos) * reach;
     float planetSize = distance(frontWorld, backWorld);
-    float crossed = max(reach - 1.0, 0.0) * distance(f.world, camPos) / planetSize;
-    float below = max(distance(f.world, backWorld) - distance(bottom, backWorld), 0.0) / planetSize;
+    float crossed = max(reach - 1.0, 0.0) * distance(world, camPos) / planetSize;
+    float below = max(distance(world, backWorld) - distance(bottom, backWorld), 0.0) / planetSize;
 
     float opacity = 1.0 - exp(-clarity * crossed);
     vec3 body = mix(shallowColor, deepColor, 1.0 - exp(-deepening * below));
 
-    vec3 dir = normalize(f.dir);
+    vec3 dir = modelDirection(model, world);
     mat3 toWorld = mat3(model);
     vec3 up = normalize(toWorld * dir);
     vec3 normal = normalize(toWorld * waveNormal(dir));
-    vec3 toLight = normalize(lightPositionWorld.xyz - f.world);
-    vec3 toEye = normalize(camPos - f.world);
+    vec3 toLight = normalize(lightPositionWorld.xyz - world);
+    vec3 toEye = normalize(camPos - world);
 
     float day = max(dot(up, toLight), 0.0);
-    float shade = day > 0.0 ? sunVisibility(shadowMap, shadowMatrix, f.world, up, toLight) : 0.0;
+    float shade = day > 0.0 ? sunVisibility(shadowMap, shadowMatrix, world, up, toLight) : 0.0;
     float facing = max(dot(normal, toEye), 0.0);
     float reflectance = facingReflectance + (1.0 - facingReflectance) * pow(1.0 - facing, 5.0);
     float highlight = pow(max(dot(normal, normalize(toLight + toEye)), 0.0), shininess) * glint;
