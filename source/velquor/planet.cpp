@@ -23,6 +23,13 @@ T belowBound(T value, T low, T high) {
 // 32 random bits.
 std::uint64_t bits32() { return randomGenerator()(); }
 
+// 64 random bits, the first draw in the high half (the draws are sequenced, so
+// one generator state gives one value on every compiler).
+std::uint64_t bits64() {
+    const std::uint64_t first = bits32();
+    return (first << 32) | bits32();
+}
+
 }  // namespace
 
 std::mt19937& randomGenerator() {
@@ -32,8 +39,7 @@ std::mt19937& randomGenerator() {
 
 double uniform(double low, double high) {
     // 53 random bits give every double of [0, 1) on the 2^-53 grid.
-    const std::uint64_t word = (bits32() << 21) ^ (bits32() >> 11);
-    const double unit = double(word & ((std::uint64_t(1) << 53) - 1)) * 0x1p-53;
+    const double unit = double(bits64() >> 11) * 0x1p-53;
     return belowBound(low + (high - low) * unit, low, high);
 }
 
@@ -44,8 +50,7 @@ float uniform(float low, float high) {
 
 long double uniform(long double low, long double high) {
     // 64 random bits fill the extended format's whole significand.
-    const std::uint64_t word = (bits32() << 32) | bits32();
-    const long double unit = (long double)word * 0x1p-64L;
+    const long double unit = (long double)bits64() * 0x1p-64L;
     return belowBound(low + (high - low) * unit, low, high);
 }
 
