@@ -1,7 +1,6 @@
 #include "tarnveld/renderer.hpp"
 
 #include <algorithm>
-#include <iostream>
 #include <optional>
 
 #include "tarnveld/actor.hpp"
@@ -145,13 +144,11 @@ void Renderer::compileShader() {
     const std::string fragment = fragmentSource_->read();
     const std::optional<std::string> geometry =
         geometrySource_ ? std::optional(geometrySource_->read()) : std::nullopt;
-    // The reports are not flushed here: standard output is flushed at
-    // shut-down, which reports a failure to write them.
     try {
         shader_ = geometry ? Shader::create(vertex, fragment, *geometry) : Shader::create(vertex, fragment);
-        std::cout << "Successfully recompiled shader\n";
+        writeOutputLine("Successfully recompiled shader");
     } catch (const ShaderException& failure) {
-        std::cout << failure.message() << '\n';
+        writeOutputLine(failure.message());
         shader_ = Shader::create(errorShaderVertex, errorShaderFragment);
     }
     uniforms_ = Uniforms::create(shader_);

@@ -1,7 +1,10 @@
 #include "tarnveld/shell.hpp"
 
+#include <fcntl.h>
+
 #include <chrono>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -129,28 +132,48 @@ CallbackQueue<FocusEvent>& Shell::focusEventQueue() { return focusEventQueue_; }
 
 namespace {
 
+// The reason of the first failed writeOutputLine; 0 while none failed.
+int outputLineError = 0;
+
 void report(const std::exception_ptr& failure) { writeReport(std::cerr, failure); }
 
 // Flushes standard output; a failure to do so is reported and turns a status of
 // 0 into 1. So does an earlier failed write to it: the stream then holds an
 // error flag, and the bytes of that write are gone, so the flush itself may
-// succeed; the earlier write's reason is no longer known and is reported as an
-// input/output error.
+// succeed; the reason is that of the failed writeOutputLine, or, for a write
+// elsewhere whose reason is no longer known, an input/output error.
 int flushStandardOutput(int status) {
     // std::cout writes through stdout's buffer (it is synchronised with stdio),
     // so flushing stdout flushes both; flushing std::cout first would flush
     // stdout and swallow its failure.
     const bool flushed = std::fflush(stdout) == 0;
     if (!flushed || std::ferror(stdout)) {
-        std::fprintf(stderr, "Failed to flush stdout: %s\n", std::strerror(flushed ? EIO : errno));
+        const int error = !flushed ? errno : outputLineError ? outputLineError : EIO;
+        std::fprintf(stderr, "Failed to flush stdout: %s\n", std::strerror(error));
         if (status == 0) status = 1;
     }
     return status;
 }
 
+// Opens /dev/null onto each of descriptors 0, 1 and 2 that is closed. They are
+// taken in order and open gives the lowest free descriptor, so each opening
+// lands on the descriptor it fills.
+void openClosedStandardStreams() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor)
+        if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDWR);
+}
+
 }  // namespace
 
+void writeOutputLine(std::string_view text) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+                         std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
+    if (!written && outputLineError == 0) outputLineError = errno;
+}
+
 int runApplication(int (*main)()) {
+    openClosedStandardStreams();
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         startUpPaths();
         startUpWindowingLibrary();

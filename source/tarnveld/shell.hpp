@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "tarnveld/glfw.hpp"
@@ -157,6 +158,15 @@ bool stepDue(double elapsedSeconds, std::int64_t step, float timestep);
 // (directories, OpenGL and GLFW, FreeImage), stack traces from then on, main,
 // then GLFW's termination and the flush of standard output. A failure is
 // reported on standard error. Returns the exit status.
+// Before the start-up steps it opens /dev/null onto whichever of descriptors 0,
+// 1 and 2 is closed, so that no file it opens later (the X connection) takes a
+// standard stream's place, and it ignores SIGPIPE, so that a write to a pipe
+// without a reader fails with EPIPE and is reported at shut-down.
 int runApplication(int (*main)());
+
+// Writes the text and a line break to standard output and flushes it, so that
+// a reader sees it at once. A failure raises nothing: standard output keeps its
+// error flag, and the shut-down's report names this failure's reason.
+void writeOutputLine(std::string_view text);
 
 }  // namespace tarnveld

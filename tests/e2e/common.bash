@@ -72,11 +72,18 @@ expect_lines() {
 
 # start_viewer EXECUTABLE [STDOUT]: starts the viewer (120 s at most) with its
 # standard output in STDOUT ($scratch/viewer.out by default) and its standard
-# error in $scratch/viewer.err, its process in $pid, and waits for its window,
-# whose id goes to $window. The viewer is stopped, if still running, on exit.
+# error in $scratch/viewer.err, then watches it (watch_viewer).
 start_viewer() {
     (exec timeout 120 "$1" >"${2:-$scratch/viewer.out}" 2>"$scratch/viewer.err") &
-    pid=$!
+    watch_viewer $!
+}
+
+# watch_viewer PID: takes the viewer started in the background as
+# `timeout 120 VIEWER`, with its standard error in $scratch/viewer.err, as $pid,
+# and waits for its window, whose id goes to $window. The viewer is stopped, if
+# still running, on exit.
+watch_viewer() {
+    pid=$1
     trap 'kill $pid 2>/dev/null; rm -rf "$scratch"' EXIT
     window=
     for _ in $(seq 300); do
@@ -96,13 +103,19 @@ close_viewer() {
     status=$?
 }
 
+# expect_build_reports: the viewer's standard output holds the ten build
+# reports and nothing else.
+expect_build_reports() {
+    local reports=() i
+    for i in $(seq 10); do reports+=("Successfully recompiled shader"); done
+    expect_lines "$scratch/viewer.out" "${reports[@]}"
+}
+
 # expect_clean_run: the viewer ended with status 0, wrote the ten build reports
 # and nothing else to standard output, and nothing to standard error.
 expect_clean_run() {
     expect_status 0 viewer
-    local reports=() i
-    for i in $(seq 10); do reports+=("Successfully recompiled shader"); done
-    expect_lines "$scratch/viewer.out" "${reports[@]}"
+    expect_build_reports
     [ ! -s "$scratch/viewer.err" ] || fail "unexpected standard error: $(cat "$scratch/viewer.err")"
 }
 

@@ -25,17 +25,19 @@ above "$red" 0.5 || fail "the atmosphere is not drawn in red (red part of the mi
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "the viewer ended: $(cat "$scratch/viewer.err")"
 
-close_viewer
-expect_status 0 viewer
-[ ! -s "$scratch/viewer.err" ] || fail "unexpected standard error: $(cat "$scratch/viewer.err")"
-# Terrain and water build, the atmosphere fails with its log, the seven others build.
+# Terrain and water build, the atmosphere fails with its log, the seven others
+# build: each report is there while the viewer still runs.
 out=$scratch/viewer.out
 mapfile -t lines <"$out"
 success="Successfully recompiled shader"
-[ "${lines[0]}" = "$success" ] && [ "${lines[1]}" = "$success" ] &&
-    [ "${lines[2]}" = "Fragment Shader could not be compiled:" ] ||
+[ "${lines[0]-}" = "$success" ] && [ "${lines[1]-}" = "$success" ] &&
+    [ "${lines[2]-}" = "Fragment Shader could not be compiled:" ] ||
     fail "the reports do not begin with two builds and the atmosphere's failure:"$'\n'"$(cat "$out")"
 expect_contains "$out" "error"
 tail -n 7 "$out" >"$scratch/rest"
 expect_lines "$scratch/rest" "$success" "$success" "$success" "$success" "$success" "$success" "$success"
 [ "$(grep -c "^$success\$" "$out")" = 9 ] || fail "not nine successful builds:"$'\n'"$(cat "$out")"
+
+close_viewer
+expect_status 0 viewer
+[ ! -s "$scratch/viewer.err" ] || fail "unexpected standard error: $(cat "$scratch/viewer.err")"

@@ -1,7 +1,8 @@
 # Standard output is flushed at the end; when that fails the system's text is
 # reported and a status of 0 becomes 1. So it does when an earlier write failed
 # (more output than the buffer holds), and for the installed viewer, whose
-# window the user closes.
+# window the user closes, whether its reports went to a full device or to a
+# pipe that no one reads any more.
 NEEDS_DISPLAY=1
 source "$(dirname "$0")/common.bash"
 
@@ -23,3 +24,14 @@ start_viewer "$scratch/bundle/bin/velquor" /dev/full
 close_viewer
 expect_status 1 viewer
 expect_lines "$scratch/viewer.err" 'Failed to flush stdout: No space left on device'
+
+# The pipe's only reader is gone before the viewer starts: its reports fail
+# with "Broken pipe" instead of ending it by a signal.
+mkfifo "$scratch/pipe"
+exec 3<>"$scratch/pipe" 4>"$scratch/pipe" 3<&-
+(exec timeout 120 "$scratch/bundle/bin/velquor" >&4 2>"$scratch/viewer.err") &
+exec 4>&-
+watch_viewer $!
+close_viewer
+expect_status 1 viewer
+expect_lines "$scratch/viewer.err" 'Failed to flush stdout: Broken pipe'

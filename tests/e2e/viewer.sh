@@ -1,5 +1,5 @@
 # The viewer as a user sees it: ten build reports and nothing else on standard
-# output, a window titled "Velquor" showing a lit planet against the stars, a
+# output, there by the first frame, a window titled "Velquor" showing a lit planet against the stars, a
 # key press that changes the terrain, a drag that turns the view, a scroll that
 # moves it away, and status 0 once the window is closed.
 NEEDS_DISPLAY=1
@@ -29,6 +29,8 @@ three_tries() {
 
 centre=412x300+306+234
 wait_for_planet start
+# Each report was written when its program was built, not held back until the end.
+expect_build_reports
 
 # A planet, not a flat patch: a spread of colours in the middle, dark corners
 # with a few bright stars.
