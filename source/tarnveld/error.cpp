@@ -1,8 +1,10 @@
 #include "tarnveld/error.hpp"
 
+#include <backtrace.h>
 #include <cxxabi.h>
 #include <execinfo.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -23,8 +25,49 @@ std::string demangle(const std::string& name) {
     return status == 0 ? std::string(plain.get()) : name;
 }
 
+// A file without debug information or symbols leaves its frames unnamed; that
+// is no failure.
+void ignoreSymbolisationError(void*, const char*, int) {}
+
+// libbacktrace's view of the running program, made on first use. It reads the
+// symbol tables and debug information of the executable and of each library
+// when a frame first needs them, and keeps them.
+backtrace_state* symboliser() {
+    static backtrace_state* const state = backtrace_create_state(nullptr, 1, ignoreSymbolisationError, nullptr);
+    return state;
+}
+
+// A function at a code address and the source position reached in it.
+struct Position {
+    std::string function;
+    std::string file;
+    int line;
+};
+
+int addPosition(void* positions, std::uintptr_t, const char* file, int line, const char* function) {
+    if (function) static_cast<std::vector<Position>*>(positions)->push_back({demangle(function), file ? file : "", line});
+    return 0;
+}
+
+void setSymbol(void* symbol, std::uintptr_t, const char* name, std::uintptr_t, std::uintptr_t) {
+    if (name) *static_cast<std::string*>(symbol) = demangle(name);
+}
+
+// The functions that the debug information places at the address, innermost
+// (inlined) first, the one whose frame it is last. That last one takes the
+// symbol table's name, which, unlike the debug information's name of a function
+// of internal linkage, is qualified and has the parameter types.
+std::vector<Position> positionsAt(std::uintptr_t address) {
+    std::vector<Position> positions;
+    backtrace_pcinfo(symboliser(), address, addPosition, ignoreSymbolisationError, &positions);
+    std::string symbol;
+    if (!positions.empty()) backtrace_syminfo(symboliser(), address, setSymbol, ignoreSymbolisationError, &symbol);
+    if (!symbol.empty()) positions.back().function = symbol;
+    return positions;
+}
+
 // backtrace_symbols gives "binary(mangled+0x1f) [0xaddr]": demangle the symbol part.
-std::string describeFrame(const char* symbol) {
+std::string describeSymbol(const char* symbol) {
     std::string frame(symbol);
     const auto open = frame.find('(');
     const auto plus = frame.find('+', open);
@@ -32,24 +75,39 @@ std::string describeFrame(const char* symbol) {
     return frame.substr(0, open + 1) + demangle(frame.substr(open + 1, plus - open - 1)) + frame.substr(plus);
 }
 
-std::vector<std::string> captureTrace() {
+// "function at file:line" for the frame's function and each function inlined
+// into it, innermost first, joined by ", inlined into "; backtrace_symbols's
+// text where there is no debug information.
+std::string describeFrame(void* returnAddress, const char* symbol) {
+    // The address before the return address lies in the call itself.
+    const std::vector<Position> positions = positionsAt(std::uintptr_t(returnAddress) - 1);
+    if (positions.empty()) return describeSymbol(symbol);
+    std::string text;
+    for (const Position& position : positions) {
+        if (!text.empty()) text += ", inlined into ";
+        text += position.function;
+        if (!position.file.empty()) text += " at " + position.file + ":" + std::to_string(position.line);
+    }
+    return text;
+}
+
+// The return addresses of the callers of the Exception constructor. Not
+// inlined, so that its own frame is always the first one.
+[[gnu::noinline]] std::vector<void*> captureFrames() {
     if (!tracesEnabled) return {};
     void* frames[64];
     const int count = backtrace(frames, 64);
-    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count), &std::free);
-    std::vector<std::string> trace;
-    if (!symbols) return trace;
-    // Frame 0 is captureTrace itself and frame 1 the Exception constructor.
-    for (int i = 2; i < count; ++i) trace.push_back(describeFrame(symbols.get()[i]));
-    return trace;
+    // Frame 0 is captureFrames itself and frame 1 the Exception constructor.
+    return count > 2 ? std::vector<void*>(frames + 2, frames + count) : std::vector<void*>();
 }
 
 void writeOne(std::ostream& out, const Exception& e) {
     out << e.typeName() << '@' << e.file() << '(' << e.line() << ')';
     if (!e.message().empty()) out << ": " << e.message();
-    if (!e.trace().empty()) {
+    const std::vector<std::string> trace = e.trace();
+    if (!trace.empty()) {
         out << "\n----------------";
-        for (const auto& frame : e.trace()) out << '\n' << frame;
+        for (const auto& frame : trace) out << '\n' << frame;
     }
     out << '\n';
 }
@@ -58,7 +116,17 @@ void writeOne(std::ostream& out, const Exception& e) {
 
 Exception::Exception(std::string message, std::source_location where, std::exception_ptr next)
     : message_(std::move(message)), file_(where.file_name()), line_(where.line()), next_(std::move(next)),
-      trace_(captureTrace()) {}
+      frames_(captureFrames()) {}
+
+std::vector<std::string> Exception::trace() const {
+    if (frames_.empty()) return {};
+    const int count = int(frames_.size());
+    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames_.data(), count), &std::free);
+    std::vector<std::string> trace;
+    if (!symbols) return trace;
+    for (int i = 0; i < count; ++i) trace.push_back(describeFrame(frames_[i], symbols.get()[i]));
+    return trace;
+}
 
 ErrnoException::ErrnoException(int error, std::source_location where)
     : Exception(std::string(" (") + std::strerror(error) + ")", where) {}

@@ -27,8 +27,11 @@ public:
     unsigned line() const { return line_; }
     // The failure this one was raised in response to, or null.
     const std::exception_ptr& next() const { return next_; }
-    // Demangled frame descriptions; empty before traces are enabled.
-    const std::vector<std::string>& trace() const { return trace_; }
+    // The stack trace, one description per frame, named from the symbol tables
+    // and debug information when asked for (reading them is costly, and most
+    // failures are caught without being reported); empty before traces are
+    // enabled.
+    std::vector<std::string> trace() const;
 
     const char* what() const noexcept override { return message_.c_str(); }
 
@@ -37,7 +40,7 @@ private:
     const char* file_;
     unsigned line_;
     std::exception_ptr next_;
-    std::vector<std::string> trace_;
+    std::vector<void*> frames_;
 };
 
 // A failure of a system call: the message is " (" + strerror(errno) + ")".

@@ -57,11 +57,18 @@ TEST(Report, QualifiedTypeNames) {
     EXPECT_STREQ(UTFException("").typeName(), "tarnveld.source.UTFException");
 }
 
-// Exported, so the trace names it.
+namespace {
+
+// Not exported: its frame is named from the debug information.
+const unsigned tracedLine = __LINE__ + 1;
 [[gnu::noinline]] void raiseTracedFailure() { throw Exception("traced"); }
+
+}  // namespace
 
 // Traces stay on once enabled, so this runs in a child process; the child
 // exits with 0 when the report has the expected shape and shows it otherwise.
+// The first frame is the function that raised the failure, named with its
+// source line.
 TEST(Report, TraceFollowsTheHyphenLineOneFramePerLine) {
     EXPECT_EXIT(
         {
@@ -73,9 +80,14 @@ TEST(Report, TraceFollowsTheHyphenLineOneFramePerLine) {
                 text = report(std::current_exception());
             }
             const std::string head = "tarnveld.error.Exception@tests/pure/error_test.cpp(";
-            const auto hyphens = text.find("): traced\n----------------\n");
+            const std::string hyphenLine = "): traced\n----------------\n";
+            const auto hyphens = text.find(hyphenLine);
+            const auto frameStart = hyphens + hyphenLine.size();
+            const std::string frame =
+                hyphens == std::string::npos ? "" : text.substr(frameStart, text.find('\n', frameStart) - frameStart);
             const bool shaped = text.starts_with(head) && hyphens != std::string::npos &&
-                                text.find("raiseTracedFailure", hyphens) != std::string::npos &&
+                                frame.starts_with("(anonymous namespace)::raiseTracedFailure() at ") &&
+                                frame.ends_with("tests/pure/error_test.cpp:" + std::to_string(tracedLine)) &&
                                 text.ends_with("\n") && text.find("\n\n") == std::string::npos;
             std::cerr << text;
             std::exit(shaped ? 0 : 1);
