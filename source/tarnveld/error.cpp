@@ -4,6 +4,7 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -78,9 +79,8 @@ std::string describeSymbol(const char* symbol) {
 // "function at file:line" for the frame's function and each function inlined
 // into it, innermost first, joined by ", inlined into "; backtrace_symbols's
 // text where there is no debug information.
-std::string describeFrame(void* returnAddress, const char* symbol) {
-    // The address before the return address lies in the call itself.
-    const std::vector<Position> positions = positionsAt(std::uintptr_t(returnAddress) - 1);
+std::string describeFrame(void* address, const char* symbol) {
+    const std::vector<Position> positions = positionsAt(std::uintptr_t(address));
     if (positions.empty()) return describeSymbol(symbol);
     std::string text;
     for (const Position& position : positions) {
@@ -91,14 +91,29 @@ std::string describeFrame(void* returnAddress, const char* symbol) {
     return text;
 }
 
-// The return addresses of the callers of the Exception constructor. Not
-// inlined, so that its own frame is always the first one.
+constexpr std::size_t maxFrames = 64;
+
+// Adds one frame; the unwinder ends the stack with an instruction pointer of 0,
+// handed on stepped back to all ones, which names no frame.
+int addFrame(void* frames, std::uintptr_t address) {
+    auto& list = *static_cast<std::vector<void*>*>(frames);
+    if (address != std::uintptr_t(-1)) list.push_back(reinterpret_cast<void*>(address));
+    return list.size() == maxFrames;
+}
+
+// The addresses of the calls in the callers of the Exception constructor,
+// innermost first. Each lies in its call instruction (libbacktrace steps back
+// from the return address), so it has the call's source line. libbacktrace's
+// unwinder, unlike glibc's backtrace, is not wrapped by AddressSanitizer, so the
+// frames to skip are the same in every build. Not inlined, so that its own
+// frame is always there to be skipped.
 [[gnu::noinline]] std::vector<void*> captureFrames() {
-    if (!tracesEnabled) return {};
-    void* frames[64];
-    const int count = backtrace(frames, 64);
-    // Frame 0 is captureFrames itself and frame 1 the Exception constructor.
-    return count > 2 ? std::vector<void*>(frames + 2, frames + count) : std::vector<void*>();
+    std::vector<void*> frames;
+    if (tracesEnabled) {
+        // Skipped: captureFrames itself and the Exception constructor.
+        backtrace_simple(symboliser(), 2, addFrame, ignoreSymbolisationError, &frames);
+    }
+    return frames;
 }
 
 void writeOne(std::ostream& out, const Exception& e) {
