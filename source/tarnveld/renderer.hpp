@@ -116,9 +116,10 @@ public:
     // asked in that order, reports a change.
     virtual void update();
     // Disposes of the program, reads the sources anew and builds a new program,
-    // printing "Successfully recompiled shader". When that raises a
-    // ShaderException its message is printed instead and the opaque red
-    // substitute takes the program's place. Lists the new program's uniforms.
+    // printing "Successfully recompiled shader" (writeOutputLine: flushed at
+    // once). When that raises a ShaderException its message is printed instead
+    // and the opaque red substitute takes the program's place. Lists the new
+    // program's uniforms.
     virtual void compileShader();
     // Stores the sources (geometry may be null), then compileShader().
     virtual void setShader(std::shared_ptr<TextSource> vertex, std::shared_ptr<TextSource> fragment,
