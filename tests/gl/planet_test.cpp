@@ -173,14 +173,17 @@ TEST(PlanetTick, AdvancesTimeSpinOrbitsAndFrameValues) {
     EXPECT_TRUE(std::isnan(planet.backWorld.x));
     EXPECT_TRUE(std::isnan(planet.frontWorld.y));
     EXPECT_TRUE(std::isnan(planet.windowSize.x));
-    const vec3 moon0 = planet.moonsNode->children[0]->position();
+    const auto& moons = planet.moonsNode->children;
+    const vec3 moonStarts[] = {moons[0]->position(), moons[1]->position()};
 
     scene.shell.updateQueue()();
 
     EXPECT_FLOAT_EQ(planet.time, 1.0f / 60.0f);
     EXPECT_EQ(planet.angle, 0.0025L);
     EXPECT_EQ(planet.root->orientation(), axisRotation(0.0025L, {0, 1, 0}));
-    EXPECT_EQ(planet.moonsNode->children[0]->position(), planet.orbitSteps[0] * moon0);
+    // Each moon takes its step and keeps its distance from the planet.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(moons[i]->position(), orbitStep(planet.orbitSteps[i], moonStarts[i], float(length(moonStarts[i]))));
     EXPECT_EQ(planet.backWorld, (vec3{0, 0, 0}));
     const vec3 front = planet.frontWorld;
     const vec3 expected = vec3{0, 0, 0} - (scene.camera->forward() * 2.0f) * 1.1f;
@@ -189,6 +192,32 @@ TEST(PlanetTick, AdvancesTimeSpinOrbitsAndFrameValues) {
     EXPECT_EQ(planet.windowSize, (vec2{float(size.x), float(size.y)}));
     // The navigation keeps the camera 10 units from the planet's centre.
     EXPECT_NEAR(length(scene.camera->position()), 10.0, 1e-5);
+}
+
+// A day of ticks at 60 a second, as pure arithmetic: each moon keeps its
+// distance from the planet and still moves by its step's angle every tick.
+TEST(MoonOrbits, KeepTheirRadiusForADay) {
+    constexpr int ticksPerDay = 24 * 60 * 60 * 60;
+    const struct {
+        float distance;
+        long double startAngle;
+        double stepAngle;
+    } orbits[] = {{30, 0.3L, 0.0004}, {30, 5.9L, 0.01}, {50, 2.0L, 0.0057}, {50, 4.4L, 0.0099999}};
+    for (const auto& orbit : orbits) {
+        const vec3 start = axisRotation(orbit.startAngle, {0, 1, 0}) * vec3{orbit.distance, 0, 0};
+        const float radius = float(length(start));
+        const quat step = axisRotation(orbit.stepAngle, {0, -1, 0});
+        vec3 position = orbitStep(step, start, radius);
+        const double turned = std::atan2(double(cross(start, position).y), double(dot(start, position)));
+        EXPECT_NEAR(turned, -orbit.stepAngle, 1e-6) << "step " << orbit.stepAngle;
+        double worst = 0;
+        for (int tick = 1; tick < ticksPerDay; ++tick) {
+            position = orbitStep(step, position, radius);
+            worst = std::max(worst, std::abs(length(position) - length(start)));
+        }
+        EXPECT_LT(worst, 1e-4) << "step " << orbit.stepAngle;
+        EXPECT_EQ(position.y, 0.0f);
+    }
 }
 
 TEST(PlanetKeys, OnlyPressesDrawANewSeed) {
