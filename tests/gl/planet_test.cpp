@@ -3,7 +3,9 @@
 // handler and the OpenGL state the render passes leave behind.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <iomanip>
 #include <numbers>
 
 #include "context.hpp"
@@ -42,12 +44,47 @@ struct Scene {
 class PlanetTest : public testing::Test {
 protected:
     static constexpr std::uint32_t seed = 20261215;
-    static void SetUpTestSuite() { scene = new Scene(seed); }
+    static void SetUpTestSuite() {
+        scene = new Scene(seed);
+        afterBuild = randomGenerator();
+    }
     static void TearDownTestSuite() {}  // the scene's OpenGL objects live until the context ends
     static Scene* scene;
+    // The generator as the scene left it.
+    static std::mt19937 afterBuild;
     Planet& planet() { return *scene->planet; }
 };
 Scene* PlanetTest::scene = nullptr;
+std::mt19937 PlanetTest::afterBuild;
+
+// The whole vertex buffer of a mesh, read back from OpenGL.
+std::vector<float> uploadedVertices(const Mesh& mesh) {
+    mesh.vbo().bind(GL_ARRAY_BUFFER);
+    GLint bytes = 0;
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+    std::vector<float> vertices(std::size_t(bytes) / sizeof(float));
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data());
+    return vertices;
+}
+
+// The next star's five floats from the generator, replayed step by step: four
+// coordinate draws (y the product of two), rounded to float and normalised with
+// the length in double, tilted 0.271π about x and scaled by a distance draw;
+// then the size and the two luminosity factors.
+std::array<float, 5> drawStar() {
+    const double x = uniform(-1.0, 1.0);
+    const double firstFactor = uniform(-1.0, 1.0);
+    const double y = firstFactor * uniform(-1.0, 1.0);
+    const double z = uniform(-1.0, 1.0);
+    const float v[3] = {float(x), float(y), float(z)};
+    const double l = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+    const vec3 unit = l == 0 ? vec3{v[0], v[1], v[2]} : vec3{float(v[0] / l), float(v[1] / l), float(v[2] / l)};
+    const vec3 position = (axisRotation(0.271L * std::numbers::pi_v<long double>, {1, 0, 0}) * unit) *
+                          uniform(200.0f, 600.0f);
+    const float size = float(uniform(0.0, 1.0));
+    const double brightness = uniform(0.4, 1.0);
+    return {position.x, position.y, position.z, size, float(brightness * uniform(0.0, 1.0))};
+}
 
 vec3 terrainSeed(const Renderer& renderer) { return renderer.storedUniforms<vec3>().at("terrainSeed"); }
 
@@ -145,14 +182,24 @@ TEST_F(PlanetTest, RandomDrawsComeInTheirOrder) {
           planet().waterHeightRenderer.get(), planet().atmosphereRenderer.get(), planet().screenRenderer.get(),
           planet().shadowRenderer.get(), planet().terrainShadowRenderer.get(), planet().moonRenderer.get()})
         EXPECT_EQ(terrainSeed(*renderer), (vec3{x, y, z}));
-    // The star field draws next: its first star's first coordinate.
-    EXPECT_EQ(scene->stars->renderer->storedUniforms<vec3>().count("terrainSeed"), 0u);
+    // The star field draws next, and its mesh holds exactly what it drew.
+    const std::vector<float> uploaded = uploadedVertices(*scene->stars->mesh);
+    ASSERT_EQ(uploaded.size(), 100000u);
+    EXPECT_EQ(scene->stars->mesh->count(), 20000u);
+    std::size_t differing = 0;
+    for (std::size_t star = 0; star < 20000; ++star) {
+        const std::array<float, 5> expected = drawStar();
+        for (std::size_t k = 0; k < 5; ++k)
+            if (uploaded[star * 5 + k] != expected[k] && differing++ == 0)
+                ADD_FAILURE() << std::setprecision(9) << "star " << star << ", float " << k << ": "
+                              << uploaded[star * 5 + k] << " for " << expected[k];
+    }
+    EXPECT_EQ(differing, 0u) << "floats of the star mesh that differ from the replay";
+    EXPECT_TRUE(randomGenerator() == afterBuild) << "the scene drew more than the replay";
 }
 
 TEST_F(PlanetTest, StarsLieInTheirShell) {
-    Stars& stars = *scene->stars;
-    EXPECT_EQ(stars.mesh->count(), 20000u);
-    const std::vector<float> vertices = starVertices(stars);
+    const std::vector<float> vertices = uploadedVertices(*scene->stars->mesh);
     ASSERT_EQ(vertices.size(), 100000u);
     for (std::size_t i = 0; i < vertices.size(); i += 5) {
         const double distance = length({vertices[i], vertices[i + 1], vertices[i + 2]});
