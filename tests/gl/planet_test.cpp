@@ -173,11 +173,17 @@ TEST_F(PlanetTest, RenderersAreConfiguredForTheirPasses) {
         std::shared_ptr<Camera> camera;
         std::shared_ptr<RenderTarget> target;
         BlendMode blendMode;
-    } expected[] = {{viewer, nullptr, BlendMode::none},          {viewer, nullptr, BlendMode::premultiplied},
-                    {viewer, nullptr, BlendMode::alpha},         {light, p.shadowTarget, BlendMode::none},
-                    {light, p.shadowTarget, BlendMode::none},    {viewer, nullptr, BlendMode::none},
-                    {viewer, p.offscreenTarget, BlendMode::none}, {viewer, p.offscreenTarget, BlendMode::none},
-                    {viewer, nullptr, BlendMode::none},          {viewer, nullptr, BlendMode::alpha}};
+    } expected[] = {
+        {viewer, nullptr, BlendMode::none},            // terrain
+        {viewer, nullptr, BlendMode::premultiplied},   // water
+        {viewer, nullptr, BlendMode::alpha},           // atmosphere
+        {light, p.shadowTarget, BlendMode::none},      // shadow
+        {light, p.shadowTarget, BlendMode::none},      // terrain shadow
+        {viewer, nullptr, BlendMode::none},            // screen
+        {viewer, p.offscreenTarget, BlendMode::none},  // terrain height
+        {viewer, p.offscreenTarget, BlendMode::none},  // water height
+        {viewer, nullptr, BlendMode::none},            // moon
+        {viewer, nullptr, BlendMode::alpha}};          // stars
     const auto renderers = scene->renderers();
     ASSERT_EQ(renderers.size(), std::size(expected));
     for (std::size_t i = 0; i < renderers.size(); ++i) {
@@ -201,6 +207,28 @@ std::vector<std::uint8_t> texels(GLuint texture) {
     std::vector<std::uint8_t> bytes(std::size_t(width) * std::size_t(height) * 4);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
     return bytes;
+}
+
+// The first sixteen texture units, which cover every renderer's list.
+constexpr GLint testedUnits = 16;
+
+void unbindTextures() {
+    for (GLint unit = 0; unit < testedUnits; ++unit) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+}
+
+// The 2D texture bound on each of the tested units.
+std::vector<GLuint> boundTextures() {
+    std::vector<GLuint> bound;
+    for (GLint unit = 0; unit < testedUnits; ++unit) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        GLint texture = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        bound.push_back(GLuint(texture));
+    }
+    return bound;
 }
 
 // What a draw binds: the k-th sampler of a renderer's list to texture unit k,
@@ -240,21 +268,11 @@ TEST_F(PlanetTest, DrawsBindEachRenderersTexturesToTheirUnits) {
         none};
     const auto renderers = scene->renderers();
     ASSERT_EQ(renderers.size(), std::size(samplers));
-    GLint units = 0;
-    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
-    units = std::min(units, 16);
     for (std::size_t i = 0; i < renderers.size(); ++i) {
         const auto& [name, renderer] = renderers[i];
-        for (GLint unit = 0; unit < units; ++unit) {
-            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-            glBindTexture(GL_TEXTURE_2D, 0);
-        }
+        unbindTextures();
         renderer->render(p.screenQuad.mesh);
-        std::vector<GLuint> bound(std::size_t(units), 0);
-        for (GLint unit = 0; unit < units; ++unit) {
-            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-            glGetIntegerv(GL_TEXTURE_BINDING_2D, reinterpret_cast<GLint*>(&bound[std::size_t(unit)]));
-        }
+        const std::vector<GLuint> bound = boundTextures();
         for (std::size_t unit = samplers[i].size(); unit < bound.size(); ++unit)
             EXPECT_EQ(bound[unit], 0u) << name << ", unit " << unit;
         const GLuint program = GLuint(renderer->shader().program);
