@@ -194,6 +194,7 @@ void Planet::initMoon() {
         moonsNode->addChild(moon);
         const double step = uniform(0.0004, 0.01);
         orbitSteps.push_back(axisRotation(step, {0, -1, 0}));
+        orbitRadii.push_back(float(length(moon->position())));
     }
     root->addChild(moonsNode);
 }
@@ -305,9 +306,11 @@ void Planet::rotate() {
     angle += 0.0025L;
     root->orientation(axisRotation(angle, {0, 1, 0}));
     const auto& moons = moonsNode->children;
-    for (std::size_t i = 0; i < moons.size() && i < orbitSteps.size(); ++i)
-        moons[i]->position(orbitSteps[i] * moons[i]->position());
+    for (std::size_t i = 0; i < moons.size() && i < orbitSteps.size() && i < orbitRadii.size(); ++i)
+        moons[i]->position(orbitStep(orbitSteps[i], moons[i]->position(), orbitRadii[i]));
 }
+
+vec3 orbitStep(quat step, vec3 position, float radius) { return normalise(step * position) * radius; }
 
 // ---- render passes ---------------------------------------------------------------
 

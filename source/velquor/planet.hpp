@@ -102,6 +102,8 @@ public:
     tarnveld::vec3 frontWorld = nanVec3();
     tarnveld::vec2 windowSize = {nan(), nan()};
     std::vector<tarnveld::quat> orbitSteps;
+    // Each moon's distance from the planet, which its orbit keeps.
+    std::vector<float> orbitRadii;
 
 private:
     static constexpr float nan() { return std::numeric_limits<float>::quiet_NaN(); }
@@ -120,6 +122,11 @@ private:
     // Stores "backWorld", "frontWorld" and "camPos" on a renderer.
     void storeViewPoints(tarnveld::Renderer& renderer) const;
 };
+
+// One tick of a moon's orbit: the position turned by the step rotation and set
+// back to the orbit's radius, which the step's norm (1 within a few 1e-8) would
+// otherwise change at every tick until the moon spirals in or out.
+tarnveld::vec3 orbitStep(tarnveld::quat step, tarnveld::vec3 position, float radius);
 
 // The include maps: the three noise files, and those with the terrain function.
 tarnveld::Renderer::Includes noiseIncludes();

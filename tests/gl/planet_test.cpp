@@ -1,14 +1,21 @@
-// The planet and the star field built on the test window: the scene, the
-// queues, the order of the random draws, the per-tick animation, the key
-// handler and the OpenGL state the render passes leave behind.
+// The viewer built on the test window as main builds it: the planet's scene,
+// the renderers' set-up, the queues and the order the render handlers draw in,
+// the order of the random draws and the uploaded star field, the per-tick
+// animation, the key handler, the values each frame stores and the OpenGL
+// state the render passes leave behind.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <iomanip>
 #include <numbers>
+#include <set>
+#include <string>
 
 #include "context.hpp"
-#include "velquor/planet.hpp"
-#include "velquor/stars.hpp"
+#include "spy.hpp"
+#include "tarnveld/img.hpp"
+#include "velquor/viewer.hpp"
 
 namespace {
 
@@ -22,15 +29,29 @@ public:
     SceneShell() : Shell(1.0f / 60.0f, gltest::shell().window()) {}
 };
 
-// The viewer's objects as main makes them.
+// The viewer as main builds it, on a shell of its own.
 struct Scene {
     explicit Scene(std::uint32_t seed) {
         randomGenerator().seed(seed);
-        camera = std::make_shared<PerspectiveCam>(shell.window().framebufferSize(), 50.0f);
-        camera->nearPlane(0.1f);
-        camera->farPlane(10000.0f);
-        planet = std::make_shared<Planet>(shell, camera);
-        stars = std::make_shared<Stars>(shell, camera);
+        const Viewer viewer = buildViewer(shell);
+        camera = viewer.camera;
+        planet = viewer.planet;
+        stars = viewer.stars;
+    }
+
+    // The ten renderers: the planet's nine in creation order, then the stars'.
+    std::vector<std::pair<std::string, Renderer*>> renderers() const {
+        const Planet& p = *planet;
+        return {{"terrainRenderer", p.terrainRenderer.get()},
+                {"waterRenderer", p.waterRenderer.get()},
+                {"atmosphereRenderer", p.atmosphereRenderer.get()},
+                {"shadowRenderer", p.shadowRenderer.get()},
+                {"terrainShadowRenderer", p.terrainShadowRenderer.get()},
+                {"screenRenderer", p.screenRenderer.get()},
+                {"terrainHeightRenderer", p.terrainHeightRenderer.get()},
+                {"waterHeightRenderer", p.waterHeightRenderer.get()},
+                {"moonRenderer", p.moonRenderer.get()},
+                {"star renderer", stars->renderer.get()}};
     }
 
     SceneShell shell;
@@ -39,15 +60,74 @@ struct Scene {
     std::shared_ptr<Stars> stars;
 };
 
+// Expects exactly the holders among the scene's renderers to store value
+// under name.
+template <UniformValue T>
+void expectStoredOn(const Scene& scene, const std::string& name, const T& value,
+                    const std::set<const Renderer*>& holders) {
+    for (const auto& [rendererName, renderer] : scene.renderers()) {
+        const auto& stored = renderer->template storedUniforms<T>();
+        const auto entry = stored.find(name);
+        if (!holders.contains(renderer)) {
+            EXPECT_EQ(entry, stored.end()) << rendererName << " stores \"" << name << "\"";
+        } else if (entry == stored.end()) {
+            ADD_FAILURE() << rendererName << " does not store \"" << name << "\"";
+        } else {
+            EXPECT_EQ(entry->second, value) << rendererName << ", \"" << name << "\"";
+        }
+    }
+}
+
+void expectNear(vec3 actual, vec3 expected, float tolerance) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
 class PlanetTest : public testing::Test {
 protected:
     static constexpr std::uint32_t seed = 20261215;
-    static void SetUpTestSuite() { scene = new Scene(seed); }
+    static void SetUpTestSuite() {
+        scene = new Scene(seed);
+        afterBuild = randomGenerator();
+    }
     static void TearDownTestSuite() {}  // the scene's OpenGL objects live until the context ends
     static Scene* scene;
+    // The generator as the scene left it.
+    static std::mt19937 afterBuild;
     Planet& planet() { return *scene->planet; }
 };
 Scene* PlanetTest::scene = nullptr;
+std::mt19937 PlanetTest::afterBuild;
+
+// The whole vertex buffer of a mesh, read back from OpenGL.
+std::vector<float> uploadedVertices(const Mesh& mesh) {
+    mesh.vbo().bind(GL_ARRAY_BUFFER);
+    GLint bytes = 0;
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+    std::vector<float> vertices(std::size_t(bytes) / sizeof(float));
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data());
+    return vertices;
+}
+
+// The next star's five floats from the generator, replayed step by step: four
+// coordinate draws (y the product of two), rounded to float and normalised with
+// the length in double, tilted 0.271π about x and scaled by a distance draw;
+// then the size and the two luminosity factors.
+std::array<float, 5> drawStar() {
+    const double x = uniform(-1.0, 1.0);
+    const double firstFactor = uniform(-1.0, 1.0);
+    const double y = firstFactor * uniform(-1.0, 1.0);
+    const double z = uniform(-1.0, 1.0);
+    const float v[3] = {float(x), float(y), float(z)};
+    const double l = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+    const vec3 unit = l == 0 ? vec3{v[0], v[1], v[2]} : vec3{float(v[0] / l), float(v[1] / l), float(v[2] / l)};
+    const vec3 position = (axisRotation(0.271L * std::numbers::pi_v<long double>, {1, 0, 0}) * unit) *
+                          uniform(200.0f, 600.0f);
+    const float size = float(uniform(0.0, 1.0));
+    const double brightness = uniform(0.4, 1.0);
+    return {position.x, position.y, position.z, size, float(brightness * uniform(0.0, 1.0))};
+}
 
 vec3 terrainSeed(const Renderer& renderer) { return renderer.storedUniforms<vec3>().at("terrainSeed"); }
 
@@ -86,33 +166,133 @@ TEST_F(PlanetTest, SceneTreeHoldsTheSpheresAndTwoMoons) {
     }
 }
 
-TEST_F(PlanetTest, QueuesHoldTheHandlersInRegistrationOrder) {
-    // Nine renderer checks and four planet handlers, then the star renderer's check.
-    EXPECT_EQ(scene->shell.updateQueue().size(), 14u);
-    EXPECT_EQ(scene->shell.resizeEventQueue().size(), 10u);
-    EXPECT_EQ(scene->shell.keyEventQueue().size(), 1u);
-    EXPECT_EQ(scene->shell.mouseMoveEventQueue().size(), 1u);
-    EXPECT_EQ(scene->shell.mouseButtonEventQueue().size(), 1u);
-    EXPECT_EQ(scene->shell.scrollEventQueue().size(), 1u);
-    EXPECT_EQ(scene->shell.renderQueue().size(), 0u);
-    EXPECT_EQ(scene->shell.focusEventQueue().size(), 0u);
-}
-
 TEST_F(PlanetTest, RenderersAreConfiguredForTheirPasses) {
     Planet& p = planet();
-    EXPECT_EQ(p.waterRenderer->blendMode, BlendMode::premultiplied);
-    EXPECT_EQ(p.atmosphereRenderer->blendMode, BlendMode::alpha);
-    EXPECT_EQ(p.terrainRenderer->blendMode, BlendMode::none);
-    EXPECT_EQ(p.shadowRenderer->target, p.shadowTarget);
-    EXPECT_EQ(p.terrainShadowRenderer->target, p.shadowTarget);
-    EXPECT_EQ(p.terrainHeightRenderer->target, p.offscreenTarget);
-    EXPECT_EQ(p.waterHeightRenderer->target, p.offscreenTarget);
-    EXPECT_EQ(p.terrainRenderer->target, nullptr);
-    EXPECT_EQ(p.shadowRenderer->camera(), p.shadowCam);
-    EXPECT_EQ(p.terrainRenderer->camera(), scene->camera);
-    EXPECT_EQ(scene->stars->renderer->blendMode, BlendMode::alpha);
+    const std::shared_ptr<Camera> viewer = scene->camera, light = p.shadowCam;
+    const struct {
+        std::shared_ptr<Camera> camera;
+        std::shared_ptr<RenderTarget> target;
+        BlendMode blendMode;
+    } expected[] = {
+        {viewer, nullptr, BlendMode::none},            // terrain
+        {viewer, nullptr, BlendMode::premultiplied},   // water
+        {viewer, nullptr, BlendMode::alpha},           // atmosphere
+        {light, p.shadowTarget, BlendMode::none},      // shadow
+        {light, p.shadowTarget, BlendMode::none},      // terrain shadow
+        {viewer, nullptr, BlendMode::none},            // screen
+        {viewer, p.offscreenTarget, BlendMode::none},  // terrain height
+        {viewer, p.offscreenTarget, BlendMode::none},  // water height
+        {viewer, nullptr, BlendMode::none},            // moon
+        {viewer, nullptr, BlendMode::alpha}};          // stars
+    const auto renderers = scene->renderers();
+    ASSERT_EQ(renderers.size(), std::size(expected));
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        const auto& [name, renderer] = renderers[i];
+        EXPECT_EQ(renderer->camera(), expected[i].camera) << name;
+        EXPECT_EQ(renderer->target, expected[i].target) << name;
+        EXPECT_EQ(renderer->blendMode, expected[i].blendMode) << name;
+    }
     EXPECT_EQ(p.offscreenTarget->size(), scene->shell.window().framebufferSize());
     EXPECT_EQ(p.shadowTarget->size(), scene->shell.window().framebufferSize());
+    expectStoredOn(*scene, "lightPositionWorld", vec4{100.8f, 0.05f, 100.0f, 1.0f},
+                   {p.terrainRenderer.get(), p.waterRenderer.get(), p.atmosphereRenderer.get(), p.moonRenderer.get()});
+}
+
+// The RGBA bytes of a 2D texture's level 0; binds it on the active unit.
+std::vector<std::uint8_t> texels(GLuint texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<std::uint8_t> bytes(std::size_t(width) * std::size_t(height) * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    return bytes;
+}
+
+// The first sixteen texture units, which cover every renderer's list.
+constexpr GLint testedUnits = 16;
+
+void unbindTextures() {
+    for (GLint unit = 0; unit < testedUnits; ++unit) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+}
+
+// The 2D texture bound on each of the tested units.
+std::vector<GLuint> boundTextures() {
+    std::vector<GLuint> bound;
+    for (GLint unit = 0; unit < testedUnits; ++unit) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        GLint texture = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        bound.push_back(GLuint(texture));
+    }
+    return bound;
+}
+
+// What a draw binds: the k-th sampler of a renderer's list to texture unit k,
+// holding a render target's attachment or the image decoded from its file, and
+// no unit beyond the list. Samplers the program uses read their unit.
+TEST_F(PlanetTest, DrawsBindEachRenderersTexturesToTheirUnits) {
+    Planet& p = planet();
+    struct Sampler {
+        const char* name;
+        Texture attachment;  // none for an image
+        const char* image = nullptr;
+    };
+    const Texture image{}, shadowDepth = p.shadowTarget->depthTex(), offscreenDepth = p.offscreenTarget->depthTex();
+    const std::vector<Sampler> none;
+    const std::vector<Sampler> samplers[] = {
+        {{"terrainMix", image, "images/terrain_mix.png"},
+         {"terrainMix2", image, "images/terrain_mix2.png"},
+         {"terrain0", image, "images/desert.png"},
+         {"terrain1", image, "images/desertRock.png"},
+         {"terrain2", image, "images/mountainTop.png"},
+         {"terrain3", image, "images/green.png"},
+         {"terrain4", image, "images/snow.png"},
+         {"coast1", image, "images/coast.png"},
+         {"shadowMap", shadowDepth}},
+        {{"bottomDepth", offscreenDepth}, {"shadowMap", shadowDepth}},
+        none,
+        none,
+        none,
+        {{"offscreenColor", p.offscreenTarget->colorTex()},
+         {"offscreenDepth", offscreenDepth},
+         {"shadowMap", p.shadowTarget->colorTex()}},
+        none,
+        none,
+        {{"terrain0", image, "images/moonfull.png"},
+         {"terrainNormal", image, "images/normal.png"},
+         {"shadowMap", shadowDepth}},
+        none};
+    const auto renderers = scene->renderers();
+    ASSERT_EQ(renderers.size(), std::size(samplers));
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        const auto& [name, renderer] = renderers[i];
+        unbindTextures();
+        renderer->render(p.screenQuad.mesh);
+        const std::vector<GLuint> bound = boundTextures();
+        for (std::size_t unit = samplers[i].size(); unit < bound.size(); ++unit)
+            EXPECT_EQ(bound[unit], 0u) << name << ", unit " << unit;
+        const GLuint program = GLuint(renderer->shader().program);
+        for (std::size_t unit = 0; unit < samplers[i].size(); ++unit) {
+            const Sampler& sampler = samplers[i][unit];
+            const GLint location = glGetUniformLocation(program, sampler.name);
+            if (location != -1) {
+                GLint value = -1;
+                glGetUniformiv(program, location, &value);
+                EXPECT_EQ(value, GLint(unit)) << name << ", \"" << sampler.name << "\"";
+            }
+            if (!sampler.image) {
+                EXPECT_EQ(bound[unit], sampler.attachment.id) << name << ", \"" << sampler.name << "\"";
+                continue;
+            }
+            Texture decoded = loadTexture(*dataResource(sampler.image));
+            EXPECT_TRUE(texels(bound[unit]) == texels(decoded.id)) << name << ", \"" << sampler.name << "\"";
+            decoded.dispose();
+        }
+    }
 }
 
 TEST_F(PlanetTest, ShadowCameraTakesTheFramebufferAspect) {
@@ -145,14 +325,24 @@ TEST_F(PlanetTest, RandomDrawsComeInTheirOrder) {
           planet().waterHeightRenderer.get(), planet().atmosphereRenderer.get(), planet().screenRenderer.get(),
           planet().shadowRenderer.get(), planet().terrainShadowRenderer.get(), planet().moonRenderer.get()})
         EXPECT_EQ(terrainSeed(*renderer), (vec3{x, y, z}));
-    // The star field draws next: its first star's first coordinate.
-    EXPECT_EQ(scene->stars->renderer->storedUniforms<vec3>().count("terrainSeed"), 0u);
+    // The star field draws next, and its mesh holds exactly what it drew.
+    const std::vector<float> uploaded = uploadedVertices(*scene->stars->mesh);
+    ASSERT_EQ(uploaded.size(), 100000u);
+    EXPECT_EQ(scene->stars->mesh->count(), 20000u);
+    std::size_t differing = 0;
+    for (std::size_t star = 0; star < 20000; ++star) {
+        const std::array<float, 5> expected = drawStar();
+        for (std::size_t k = 0; k < 5; ++k)
+            if (uploaded[star * 5 + k] != expected[k] && differing++ == 0)
+                ADD_FAILURE() << std::setprecision(9) << "star " << star << ", float " << k << ": "
+                              << uploaded[star * 5 + k] << " for " << expected[k];
+    }
+    EXPECT_EQ(differing, 0u) << "floats of the star mesh that differ from the replay";
+    EXPECT_TRUE(randomGenerator() == afterBuild) << "the scene drew more than the replay";
 }
 
 TEST_F(PlanetTest, StarsLieInTheirShell) {
-    Stars& stars = *scene->stars;
-    EXPECT_EQ(stars.mesh->count(), 20000u);
-    const std::vector<float> vertices = starVertices(stars);
+    const std::vector<float> vertices = uploadedVertices(*scene->stars->mesh);
     ASSERT_EQ(vertices.size(), 100000u);
     for (std::size_t i = 0; i < vertices.size(); i += 5) {
         const double distance = length({vertices[i], vertices[i + 1], vertices[i + 2]});
@@ -173,14 +363,17 @@ TEST(PlanetTick, AdvancesTimeSpinOrbitsAndFrameValues) {
     EXPECT_TRUE(std::isnan(planet.backWorld.x));
     EXPECT_TRUE(std::isnan(planet.frontWorld.y));
     EXPECT_TRUE(std::isnan(planet.windowSize.x));
-    const vec3 moon0 = planet.moonsNode->children[0]->position();
+    const auto& moons = planet.moonsNode->children;
+    const vec3 moonStarts[] = {moons[0]->position(), moons[1]->position()};
 
     scene.shell.updateQueue()();
 
     EXPECT_FLOAT_EQ(planet.time, 1.0f / 60.0f);
     EXPECT_EQ(planet.angle, 0.0025L);
     EXPECT_EQ(planet.root->orientation(), axisRotation(0.0025L, {0, 1, 0}));
-    EXPECT_EQ(planet.moonsNode->children[0]->position(), planet.orbitSteps[0] * moon0);
+    // Each moon takes its step and keeps its distance from the planet.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(moons[i]->position(), orbitStep(planet.orbitSteps[i], moonStarts[i], float(length(moonStarts[i]))));
     EXPECT_EQ(planet.backWorld, (vec3{0, 0, 0}));
     const vec3 front = planet.frontWorld;
     const vec3 expected = vec3{0, 0, 0} - (scene.camera->forward() * 2.0f) * 1.1f;
@@ -189,6 +382,32 @@ TEST(PlanetTick, AdvancesTimeSpinOrbitsAndFrameValues) {
     EXPECT_EQ(planet.windowSize, (vec2{float(size.x), float(size.y)}));
     // The navigation keeps the camera 10 units from the planet's centre.
     EXPECT_NEAR(length(scene.camera->position()), 10.0, 1e-5);
+}
+
+// A day of ticks at 60 a second, as pure arithmetic: each moon keeps its
+// distance from the planet and still moves by its step's angle every tick.
+TEST(MoonOrbits, KeepTheirRadiusForADay) {
+    constexpr int ticksPerDay = 24 * 60 * 60 * 60;
+    const struct {
+        float distance;
+        long double startAngle;
+        double stepAngle;
+    } orbits[] = {{30, 0.3L, 0.0004}, {30, 5.9L, 0.01}, {50, 2.0L, 0.0057}, {50, 4.4L, 0.0099999}};
+    for (const auto& orbit : orbits) {
+        const vec3 start = axisRotation(orbit.startAngle, {0, 1, 0}) * vec3{orbit.distance, 0, 0};
+        const float radius = float(length(start));
+        const quat step = axisRotation(orbit.stepAngle, {0, -1, 0});
+        vec3 position = orbitStep(step, start, radius);
+        const double turned = std::atan2(double(cross(start, position).y), double(dot(start, position)));
+        EXPECT_NEAR(turned, -orbit.stepAngle, 1e-6) << "step " << orbit.stepAngle;
+        double worst = 0;
+        for (int tick = 1; tick < ticksPerDay; ++tick) {
+            position = orbitStep(step, position, radius);
+            worst = std::max(worst, std::abs(length(position) - length(start)));
+        }
+        EXPECT_LT(worst, 1e-4) << "step " << orbit.stepAngle;
+        EXPECT_EQ(position.y, 0.0f);
+    }
 }
 
 TEST(PlanetKeys, OnlyPressesDrawANewSeed) {
@@ -211,6 +430,96 @@ TEST(PlanetKeys, OnlyPressesDrawANewSeed) {
 
 // Resizes reach both cameras through the renderers' handlers; the render
 // targets keep their start-up size, and the passes still draw at any size.
+// The queues as the viewer leaves them. The render handlers draw in the order
+// main appends them, seen in the programs each frame makes current; the scroll
+// queue reaches the navigation.
+TEST(ViewerWiring, QueuesHoldWhatMainAppends) {
+    Scene scene(7);
+    const struct {
+        const char* queue;
+        std::size_t size;
+        std::size_t expected;
+    } sizes[] = {
+        // nine renderer checks, four planet handlers, the star renderer's check
+        {"update", scene.shell.updateQueue().size(), 14},
+        {"render", scene.shell.renderQueue().size(), 4},
+        // ten renderers' camera resizes, then the viewer camera's own
+        {"resize", scene.shell.resizeEventQueue().size(), 11},
+        {"key", scene.shell.keyEventQueue().size(), 1},
+        {"mouse move", scene.shell.mouseMoveEventQueue().size(), 1},
+        {"mouse button", scene.shell.mouseButtonEventQueue().size(), 1},
+        {"scroll", scene.shell.scrollEventQueue().size(), 1},
+        {"focus", scene.shell.focusEventQueue().size(), 0}};
+    for (const auto& [queue, size, expected] : sizes) EXPECT_EQ(size, expected) << queue;
+
+    const Planet& p = *scene.planet;
+    const Renderer* const drawOrder[] = {
+        // renderDepth: the shadow pass (terrain, then the moons), the two height passes
+        p.terrainShadowRenderer.get(), p.terrainShadowRenderer.get(), p.shadowRenderer.get(),
+        p.terrainHeightRenderer.get(), p.waterHeightRenderer.get(),
+        // renderPlanetAndMoon, the stars, renderAtmosphere
+        p.terrainRenderer.get(), p.waterRenderer.get(), p.moonRenderer.get(), scene.stars->renderer.get(),
+        p.atmosphereRenderer.get()};
+    std::vector<GLuint> expected;
+    for (const Renderer* renderer : drawOrder) expected.push_back(GLuint(renderer->shader().program));
+    scene.shell.updateQueue()();
+    gltest::Spy<glUseProgram> programs;
+    scene.shell.renderQueue()(0);
+    std::vector<GLuint> used;
+    for (const auto& [program] : programs.arguments()) used.push_back(program);
+    EXPECT_EQ(used, expected);
+
+    // Zoom speed 40 at the timestep 1/60: three units of scroll move the camera
+    // two units out.
+    scene.shell.scrollEventQueue()(ScrollEvent{0, 3});
+    EXPECT_NEAR(length(scene.camera->position()), 12.0, 1e-4);
+}
+
+// Each frame aims the light camera from the light position at the planet (the
+// first from the camera's start position (0, 0, 5)), and stores the values of
+// its own step on exactly the renderers that use them. The values are set by
+// hand between the update and the render queue, so that each frame's differ.
+TEST(PlanetFrames, AimTheLightAndStoreTheStepsValues) {
+    Scene scene(5);
+    Planet& p = *scene.planet;
+    const std::set<const Renderer*> viewPoints = {p.terrainHeightRenderer.get(), p.waterHeightRenderer.get(),
+                                                  p.waterRenderer.get()};
+    const std::set<const Renderer*> shadowed = {p.terrainRenderer.get(), p.waterRenderer.get(), p.moonRenderer.get()};
+    const std::set<const Renderer*> water = {p.waterRenderer.get()};
+    const struct {
+        vec3 lightForward, lightUp;
+        float time;
+        vec2 windowSize;
+        vec3 backWorld, frontWorld, camPos;
+    } frames[] = {{{0, 0, -1}, {0, -1, 0}, 1.5f, {640, 480}, {0.5f, 0, 0}, {0, 2.2f, 0}, {0, 3, 9}},
+                  {{-0.70992f, -0.00035f, -0.70428f},
+                   {0.00025f, -1.0f, 0.00025f},
+                   7.25f,
+                   {800, 600},
+                   {0, -0.5f, 0},
+                   {2.2f, 0, 0},
+                   {8, 1, -5}}};
+    for (const auto& frame : frames) {
+        scene.shell.updateQueue()();
+        p.time = frame.time;
+        p.windowSize = frame.windowSize;
+        p.backWorld = frame.backWorld;
+        p.frontWorld = frame.frontWorld;
+        scene.camera->position(frame.camPos);
+        scene.shell.renderQueue()(0);
+
+        EXPECT_EQ(p.shadowCam->position(), (vec3{100.8f, 0.05f, 100.0f}));
+        expectNear(p.shadowCam->forward(), frame.lightForward, 1e-5f);
+        expectNear(p.shadowCam->up(), frame.lightUp, 1e-5f);
+        expectStoredOn(scene, "backWorld", frame.backWorld, viewPoints);
+        expectStoredOn(scene, "frontWorld", frame.frontWorld, viewPoints);
+        expectStoredOn(scene, "camPos", frame.camPos, viewPoints);
+        expectStoredOn(scene, "shadowMatrix", p.shadowCam->projection() * p.shadowCam->view(), shadowed);
+        expectStoredOn(scene, "time", frame.time, water);
+        expectStoredOn(scene, "windowSize", frame.windowSize, water);
+    }
+}
+
 TEST(PlanetResize, CamerasFollowAndTargetsKeepTheirSize) {
     Scene scene(4);
     Planet& planet = *scene.planet;
@@ -218,27 +527,22 @@ TEST(PlanetResize, CamerasFollowAndTargetsKeepTheirSize) {
     for (const vec2i size : {vec2i{1, 1}, vec2i{2000, 500}, vec2i{300, 700}}) {
         scene.shell.resizeEventQueue()(ResizeEvent{size.x, size.y});
         const float aspect = float(size.x) / float(size.y);
-        const mat4 projection = scene.camera->projection();
-        EXPECT_FLOAT_EQ(projection[1][1] / projection[0][0], aspect) << size.x << " x " << size.y;
+        PerspectiveCam expected(size, 50.0f);
+        expected.nearPlane(0.1f);
+        expected.farPlane(10000.0f);
+        EXPECT_EQ(scene.camera->projection(), expected.projection()) << size.x << " x " << size.y;
         EXPECT_FLOAT_EQ(planet.shadowCam->projection()[0][0], 1.0f / (10.0f * aspect)) << size.x << " x " << size.y;
         EXPECT_EQ(planet.offscreenTarget->size(), startSize);
         EXPECT_EQ(planet.shadowTarget->size(), startSize);
         scene.shell.updateQueue()();
-        planet.renderDepth(0);
-        planet.renderPlanetAndMoon(0);
-        planet.renderAtmosphere(0);
+        scene.shell.renderQueue()(0);
     }
 }
 
 TEST(PlanetPasses, DrawThePlanetAndRestoreTheirState) {
     Scene scene(3);
     scene.shell.updateQueue()();
-    for (int frame = 0; frame < 2; ++frame) {
-        scene.planet->renderDepth(0);
-        scene.planet->renderPlanetAndMoon(0);
-        scene.stars->render(0);
-        scene.planet->renderAtmosphere(0);
-    }
+    for (int frame = 0; frame < 2; ++frame) scene.shell.renderQueue()(0);
     GLint cullFace = 0, frontFace = 0;
     GLboolean depthMask = GL_FALSE;
     glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);

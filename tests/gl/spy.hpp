@@ -1,8 +1,9 @@
 // Spy: replaces one loaded entry point (an OpenGL or FreeImage function
-// pointer) while it lives, counting the calls and keeping what they returned,
-// and passes every call on to the original.
+// pointer) while it lives, counting the calls and keeping what they were given
+// and what they returned, and passes every call on to the original.
 #pragma once
 
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -17,6 +18,7 @@ public:
     Spy() : saved_(Entry) {
         original_ = Entry;
         calls_ = 0;
+        arguments_.clear();
         results_.clear();
         Entry = &forward;
     }
@@ -25,6 +27,8 @@ public:
     Spy& operator=(const Spy&) = delete;
 
     int calls() const { return calls_; }
+    // The arguments of each call, in call order.
+    const auto& arguments() const { return arguments_; }
     // What each call returned, in call order.
     const auto& results() const { return results_; }
 
@@ -33,6 +37,7 @@ private:
 
     static R forward(A... args) {
         ++calls_;
+        arguments_.emplace_back(args...);
         if constexpr (std::is_void_v<R>) {
             original_(args...);
         } else {
@@ -45,6 +50,7 @@ private:
     R (*saved_)(A...);
     static inline R (*original_)(A...) = nullptr;
     static inline int calls_ = 0;
+    static inline std::vector<std::tuple<A...>> arguments_;
     static inline std::vector<Result> results_;
 };
 
