@@ -45,22 +45,34 @@ GLFWglproc procAddress(const char* name) {
 RenderTarget::RenderTarget(vec2i size) : size_(size) { generateFrameBufferObject(); }
 
 RenderTarget::~RenderTarget() {
-    glDeleteFramebuffers(1, &fbo_);
-    colorTex_.dispose();
-    depthTex_.dispose();
+    release();
     if (currentTarget_ == this) currentTarget_ = nullptr;
 }
 
 void RenderTarget::generateFrameBufferObject() {
+    const std::uint32_t recorded = currentTarget_ ? currentTarget_->fbo_ : 0;
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     colorTex_ = attachTexture(size_, GL_RGBA, GL_RGBA, GL_COLOR_ATTACHMENT0);
     depthTex_ = attachTexture(size_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_DEPTH_ATTACHMENT);
     const GLenum drawBuffers[] = {GL_COLOR_ATTACHMENT0};
     glDrawBuffers(1, drawBuffers);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // Nothing of the failed framebuffer stays: later draws go where the
+        // record says, and no name is left for the destructor to delete twice.
+        release();
+        glBindFramebuffer(GL_FRAMEBUFFER, recorded);
         throw Exception("Error creating framebuffer");
+    }
     currentTarget_ = this;
+}
+
+void RenderTarget::release() {
+    glDeleteFramebuffers(1, &fbo_);
+    colorTex_.dispose();
+    depthTex_.dispose();
+    fbo_ = 0;
+    colorTex_ = depthTex_ = Texture();
 }
 
 void RenderTarget::bind() {

@@ -38,7 +38,8 @@ public:
     // Generates and binds the framebuffer, attaches the two textures (made with
     // Texture::empty, so texture unit 0 is left active) and draws into
     // GL_COLOR_ATTACHMENT0. Raises "Error creating framebuffer" when it is
-    // incomplete, leaving it bound and the record as it was.
+    // incomplete, after deleting the framebuffer and both textures and binding
+    // the framebuffer the record names again; the record is left as it was.
     virtual void generateFrameBufferObject();
     // Unless this target is the recorded one: binds it, sets the viewport to its
     // size, clears colour and depth and records it. Otherwise makes no call, so
@@ -58,6 +59,9 @@ public:
     static void bindWindow(vec2i framebufferSize);
 
 private:
+    // Deletes the framebuffer, then the colour and the depth texture, and forgets
+    // their names.
+    void release();
     // Binds a framebuffer, sets the viewport, clears colour and depth and records
     // the target (null for the window).
     static void switchTo(std::uint32_t framebuffer, vec2i size, const RenderTarget* target);

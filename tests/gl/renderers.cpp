@@ -383,6 +383,16 @@ TEST_F(Renderers, SwitchFramebuffersOnlyWhenTheRecordChanges) {
     expectNear(targetPixel(*target, 7, 7), {0, 0, 0, 0});
 }
 
+TEST_F(Renderers, ADrawAfterAFailedTargetGoesIntoTheRecordedTarget) {
+    const auto target = std::make_shared<RenderTarget>(vec2i{8, 8});
+    const auto renderer = colorRenderer({1, 0, 0, 1}, target);
+    renderer->render(quad());
+    EXPECT_THROW(RenderTarget({0, 4}), Exception);
+    renderer->setUniform("color", vec4{0, 1, 0, 1});
+    renderer->render(quad());
+    expectNear(targetPixel(*target, 4, 4), {0, 255, 0, 255});
+}
+
 TEST_F(Renderers, RenderersSharingATargetAccumulateUntilAnotherIsBound) {
     const auto target = std::make_shared<RenderTarget>(vec2i{8, 8});
     const auto other = std::make_shared<RenderTarget>(vec2i{2, 2});
