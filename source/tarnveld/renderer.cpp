@@ -123,8 +123,21 @@ Renderer::Renderer(Shell& shell, std::shared_ptr<TextSource> vertex, std::shared
     setShader(std::move(vertex), std::move(fragment), std::move(geometry));
     camera_ = std::move(camera);
     camera_->resize(shell_.window().framebufferSize());
-    shell_.resizeEventQueue() += [this](ResizeEvent event) { camera_->resize(event.size()); };
-    shell_.updateQueue() += [this] { update(); };
+}
+
+std::shared_ptr<Renderer> Renderer::create(Shell& shell, std::shared_ptr<TextSource> vertex,
+                                           std::shared_ptr<TextSource> fragment, std::shared_ptr<TextSource> geometry,
+                                           Includes includes, std::shared_ptr<Camera> camera) {
+    const std::shared_ptr<Renderer> renderer(new Renderer(shell, std::move(vertex), std::move(fragment),
+                                                          std::move(geometry), std::move(includes),
+                                                          std::move(camera)));
+    subscribe(renderer);
+    return renderer;
+}
+
+void Renderer::subscribe(const std::shared_ptr<Renderer>& renderer) {
+    renderer->shell_.resizeEventQueue() += [renderer](ResizeEvent event) { renderer->camera_->resize(event.size()); };
+    renderer->shell_.updateQueue() += [renderer] { renderer->update(); };
 }
 
 void Renderer::enableBlendMode() {

@@ -94,9 +94,10 @@ using DataSource = Source<std::vector<std::uint8_t>>;
 
 // One shader program, built from text sources and include files, drawing through
 // one camera into its target or the window. A renderer subscribes to its shell
-// while it is made: its camera follows framebuffer resizes, and every update tick
-// rebuilds the program when a source reports a change. It must outlive the
-// shell's queue calls, and it releases no OpenGL object when destroyed.
+// when it is made: its camera follows framebuffer resizes, and every update tick
+// rebuilds the program when a source reports a change. Those handlers share its
+// ownership, so the shell's queues keep it alive as long as they hold them. It
+// releases no OpenGL object when destroyed.
 class Renderer {
 public:
     // Include names as written in the shaders' include directives ("/noise3D.glsl").
@@ -106,9 +107,11 @@ public:
 
     // Registers the includes (when there are any), builds the program from the
     // sources (geometry may be null), resizes the camera to the window's
-    // framebuffer and appends the resize and update handlers to the shell.
-    Renderer(Shell& shell, std::shared_ptr<TextSource> vertex, std::shared_ptr<TextSource> fragment,
-             std::shared_ptr<TextSource> geometry, Includes includes, std::shared_ptr<Camera> camera);
+    // framebuffer, then appends the resize and the update handler to the shell.
+    static std::shared_ptr<Renderer> create(Shell& shell, std::shared_ptr<TextSource> vertex,
+                                            std::shared_ptr<TextSource> fragment,
+                                            std::shared_ptr<TextSource> geometry, Includes includes,
+                                            std::shared_ptr<Camera> camera);
     virtual ~Renderer() = default;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -196,6 +199,14 @@ public:
     const UniformMap<T>& storedUniforms() const {
         return mapOf<T>(*this);
     }
+
+protected:
+    // Everything create does before it subscribes the renderer.
+    Renderer(Shell& shell, std::shared_ptr<TextSource> vertex, std::shared_ptr<TextSource> fragment,
+             std::shared_ptr<TextSource> geometry, Includes includes, std::shared_ptr<Camera> camera);
+    // Appends the resize handler, then the update handler, to the renderer's
+    // shell; both hold a share of the renderer.
+    static void subscribe(const std::shared_ptr<Renderer>& renderer);
 
 private:
     // The map of stored values of type T, of a const or non-const renderer.
