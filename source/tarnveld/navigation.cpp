@@ -9,13 +9,25 @@ OrbitalNavigation::OrbitalNavigation(Shell& shell, std::shared_ptr<Camera> camer
                                      float rotateSpeed, float zoomSpeed) {
     camera_ = std::move(camera);
     center_ = center;
-    shell.mouseMoveEventQueue() += [this](MouseMoveEvent event) { move(event); };
-    shell.mouseButtonEventQueue() += [this](MouseButtonEvent event) { click(event); };
-    shell.scrollEventQueue() += [this](ScrollEvent event) { scroll(event); };
     rotateFactor_ = shell.timestep() * rotateSpeed;
     zoomFactor_ = shell.timestep() * zoomSpeed;
     distance_ = distance;
     updateCamPosition();
+}
+
+std::shared_ptr<OrbitalNavigation> OrbitalNavigation::create(Shell& shell, std::shared_ptr<Camera> camera,
+                                                             vec3 center, float distance, float rotateSpeed,
+                                                             float zoomSpeed) {
+    const std::shared_ptr<OrbitalNavigation> navigation(
+        new OrbitalNavigation(shell, std::move(camera), center, distance, rotateSpeed, zoomSpeed));
+    subscribe(shell, navigation);
+    return navigation;
+}
+
+void OrbitalNavigation::subscribe(Shell& shell, const std::shared_ptr<OrbitalNavigation>& navigation) {
+    shell.mouseMoveEventQueue() += [navigation](MouseMoveEvent event) { navigation->move(event); };
+    shell.mouseButtonEventQueue() += [navigation](MouseButtonEvent event) { navigation->click(event); };
+    shell.scrollEventQueue() += [navigation](ScrollEvent event) { navigation->scroll(event); };
 }
 
 void OrbitalNavigation::move(const MouseMoveEvent& event) {

@@ -18,13 +18,13 @@ namespace tarnveld {
 // faces the centre. There is no fixed world up: the pitch is not limited.
 class OrbitalNavigation {
 public:
-    // Appends move, click and scroll, bound to this object, to the shell's
-    // mouse-move, mouse-button and scroll queues, takes the rotate and zoom
-    // factors as the speeds times the shell's timestep, and places the camera.
-    // The queues refer to this object for the rest of the run: keep it alive as
-    // long as the shell may call them.
-    OrbitalNavigation(Shell& shell, std::shared_ptr<Camera> camera, vec3 center, float distance, float rotateSpeed,
-                      float zoomSpeed);
+    // Takes the rotate and zoom factors as the speeds times the shell's
+    // timestep, places the camera, then appends move, click and scroll to the
+    // shell's mouse-move, mouse-button and scroll queues. Those handlers share the
+    // navigation's ownership, so the queues keep it alive as long as they hold
+    // them.
+    static std::shared_ptr<OrbitalNavigation> create(Shell& shell, std::shared_ptr<Camera> camera, vec3 center,
+                                                     float distance, float rotateSpeed, float zoomSpeed);
     virtual ~OrbitalNavigation() = default;
     OrbitalNavigation(const OrbitalNavigation&) = delete;
     OrbitalNavigation& operator=(const OrbitalNavigation&) = delete;
@@ -46,6 +46,13 @@ public:
     void updateCamPosition();
 
 protected:
+    // Everything create does before it subscribes the navigation.
+    OrbitalNavigation(Shell& shell, std::shared_ptr<Camera> camera, vec3 center, float distance, float rotateSpeed,
+                      float zoomSpeed);
+    // Appends move, click and scroll, each holding a share of the navigation, to
+    // the shell's mouse-move, mouse-button and scroll queues.
+    static void subscribe(Shell& shell, const std::shared_ptr<OrbitalNavigation>& navigation);
+
     static constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
     // The cursor position of the previous move event; not read before the first.

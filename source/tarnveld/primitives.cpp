@@ -17,8 +17,8 @@ void detail::throwIndexOutOfRange(int component) {
 }
 
 std::span<const float> VertexSlices::operator[](std::size_t position) const {
-    if (position >= size_) throw RangeError();
-    const std::size_t start = std::size_t((*indexes_)[position]) * stride_;
+    if (position >= size()) throw RangeError();
+    const std::size_t start = std::size_t(indexes_[position]) * stride_;
     if (start + stride_ > vertices_->size()) throw RangeError();
     return {vertices_->data() + start, stride_};
 }
@@ -48,6 +48,13 @@ constexpr std::array<std::uint16_t, 60> icosahedronFaces = {
 constexpr std::size_t icosahedronStride = 6;
 
 // ---- subdivision -----------------------------------------------------------
+
+// The points subdivideTriangle puts for n subdivisions.
+constexpr std::uint64_t subdivisionPointCount(std::uint64_t n) { return (n * n + 3 * n + 4) / 2; }
+
+// The most subdivisions whose points all get distinct 16-bit indexes.
+constexpr std::uint32_t maxSubdivisions = 360;
+static_assert(subdivisionPointCount(maxSubdivisions) <= 65536 && subdivisionPointCount(maxSubdivisions + 1) > 65536);
 
 // v divided by its length, both taken in long double (the squares summed x, y,
 // z from 0); a vector of length 0 is returned unchanged.
@@ -107,7 +114,9 @@ void icosahedronGeometry(std::vector<float>& vertices, std::vector<std::uint16_t
 }
 
 void subdivideTriangle(vec3 a, vec3 b, vec3 c, std::uint32_t n, MeshCreator<vec3>& creator) {
-    if (n < 2) throw Exception("subdivideTriangle needs at least 2 subdivisions, not " + std::to_string(n));
+    if (n < 2 || n > maxSubdivisions)
+        throw Exception("subdivideTriangle needs 2 to " + std::to_string(maxSubdivisions) + " subdivisions, not " +
+                        std::to_string(n));
     Grid p(a, b, c, n);
 
     // The corners, with a second copy of the apex that no triangle uses, then

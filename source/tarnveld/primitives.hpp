@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "tarnveld/linalg.hpp"
@@ -29,10 +30,11 @@ template <typename T>
 constexpr int componentCount = int(std::tuple_size_v<decltype(components(T{}))>);
 }  // namespace detail
 
-// A lazy walk over an index list as it stood when the walk was made: element k
-// is the slice of `stride` floats of the vertex that index k names, read from
-// the vertex array when the element is taken. The slices are views into the
-// creator's array and the walk refers to the creator, which must outlive it.
+// A lazy walk over an index list as it stood when the walk was made (the walk
+// keeps a copy of it): element k is the slice of `stride` floats of the vertex
+// that index k names, read from the vertex array when the element is taken. The
+// slices are views into the creator's array and the walk refers to that array,
+// which must outlive it.
 class VertexSlices {
 public:
     class Iterator {
@@ -60,22 +62,21 @@ public:
         std::size_t position_ = 0;
     };
 
-    VertexSlices(const std::vector<float>& vertices, const std::vector<std::uint16_t>& indexes, int stride)
-        : vertices_(&vertices), indexes_(&indexes), size_(indexes.size()), stride_(std::size_t(stride)) {}
+    VertexSlices(const std::vector<float>& vertices, std::vector<std::uint16_t> indexes, int stride)
+        : vertices_(&vertices), indexes_(std::move(indexes)), stride_(std::size_t(stride)) {}
 
     // The number of indexes the list held when the walk was made.
-    std::size_t size() const { return size_; }
+    std::size_t size() const { return indexes_.size(); }
     // The slice of the vertex named by index `position`. Raises RangeError when
     // position is past the end or the slice reaches past the vertex array.
     std::span<const float> operator[](std::size_t position) const;
 
     Iterator begin() const { return {this, 0}; }
-    Iterator end() const { return {this, size_}; }
+    Iterator end() const { return {this, size()}; }
 
 private:
     const std::vector<float>* vertices_;
-    const std::vector<std::uint16_t>* indexes_;
-    std::size_t size_;
+    std::vector<std::uint16_t> indexes_;
     std::size_t stride_;
 };
 
@@ -122,7 +123,7 @@ public:
         return {first, second, putVertex(c...)};
     }
 
-    // Walks the index list as it stands now (see VertexSlices).
+    // Walks a copy of the index list as it stands now (see VertexSlices).
     virtual VertexSlices eachVertex() { return VertexSlices(vertices_, indexes_, stride()); }
 
     // The stored arrays themselves: move them out to hand them on without a copy.
@@ -170,7 +171,9 @@ void icosahedronGeometry(std::vector<float>& vertices, std::vector<std::uint16_t
 // Cuts the triangle (a, b, c) into an n × n grid of triangles wound like it,
 // projects every grid point onto the unit sphere and appends the
 // (n² + 3n + 4) / 2 points and the n² triangles to creator, in a fixed order on
-// which the icosphere's seam pass relies. Raises Exception when n < 2.
+// which the icosphere's seam pass relies. Raises Exception, appending nothing,
+// unless 2 ≤ n ≤ 360: a grid of more subdivisions has more than 65536 points,
+// which its 16-bit indexes cannot tell apart.
 void subdivideTriangle(vec3 a, vec3 b, vec3 c, std::uint32_t n, MeshCreator<vec3>& creator);
 
 // ---- spheres and the small primitives ---------------------------------------

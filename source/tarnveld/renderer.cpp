@@ -44,22 +44,34 @@ GLFWglproc procAddress(const char* name) {
 RenderTarget::RenderTarget(vec2i size) : size_(size) { generateFrameBufferObject(); }
 
 RenderTarget::~RenderTarget() {
-    glDeleteFramebuffers(1, &fbo_);
-    colorTex_.dispose();
-    depthTex_.dispose();
+    release();
     if (currentTarget_ == this) currentTarget_ = nullptr;
 }
 
 void RenderTarget::generateFrameBufferObject() {
+    const std::uint32_t recorded = currentTarget_ ? currentTarget_->fbo_ : 0;
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     colorTex_ = attachTexture(size_, GL_RGBA, GL_RGBA, GL_COLOR_ATTACHMENT0);
     depthTex_ = attachTexture(size_, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_DEPTH_ATTACHMENT);
     const GLenum drawBuffers[] = {GL_COLOR_ATTACHMENT0};
     glDrawBuffers(1, drawBuffers);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // Nothing of the failed framebuffer stays: later draws go where the
+        // record says, and no name is left for the destructor to delete twice.
+        release();
+        glBindFramebuffer(GL_FRAMEBUFFER, recorded);
         throw Exception("Error creating framebuffer");
+    }
     currentTarget_ = this;
+}
+
+void RenderTarget::release() {
+    glDeleteFramebuffers(1, &fbo_);
+    colorTex_.dispose();
+    depthTex_.dispose();
+    fbo_ = 0;
+    colorTex_ = depthTex_ = Texture();
 }
 
 void RenderTarget::bind() {
@@ -110,8 +122,21 @@ Renderer::Renderer(Shell& shell, std::shared_ptr<TextSource> vertex, std::shared
     setShader(std::move(vertex), std::move(fragment), std::move(geometry));
     camera_ = std::move(camera);
     camera_->resize(shell_.window().framebufferSize());
-    shell_.resizeEventQueue() += [this](ResizeEvent event) { camera_->resize(event.size()); };
-    shell_.updateQueue() += [this] { update(); };
+}
+
+std::shared_ptr<Renderer> Renderer::create(Shell& shell, std::shared_ptr<TextSource> vertex,
+                                           std::shared_ptr<TextSource> fragment, std::shared_ptr<TextSource> geometry,
+                                           Includes includes, std::shared_ptr<Camera> camera) {
+    const std::shared_ptr<Renderer> renderer(new Renderer(shell, std::move(vertex), std::move(fragment),
+                                                          std::move(geometry), std::move(includes),
+                                                          std::move(camera)));
+    subscribe(renderer);
+    return renderer;
+}
+
+void Renderer::subscribe(const std::shared_ptr<Renderer>& renderer) {
+    renderer->shell_.resizeEventQueue() += [renderer](ResizeEvent event) { renderer->camera_->resize(event.size()); };
+    renderer->shell_.updateQueue() += [renderer] { renderer->update(); };
 }
 
 void Renderer::enableBlendMode() {

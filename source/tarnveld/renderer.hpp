@@ -38,7 +38,8 @@ public:
     // Generates and binds the framebuffer, attaches the two textures (made with
     // Texture::empty, so texture unit 0 is left active) and draws into
     // GL_COLOR_ATTACHMENT0. Raises "Error creating framebuffer" when it is
-    // incomplete, leaving it bound and the record as it was.
+    // incomplete, after deleting the framebuffer and both textures and binding
+    // the framebuffer the record names again; the record is left as it was.
     virtual void generateFrameBufferObject();
     // Unless this target is the recorded one: binds it, sets the viewport to its
     // size, clears colour and depth and records it. Otherwise makes no call, so
@@ -58,6 +59,9 @@ public:
     static void bindWindow(vec2i framebufferSize);
 
 private:
+    // Deletes the framebuffer, then the colour and the depth texture, and forgets
+    // their names.
+    void release();
     // Binds a framebuffer, sets the viewport, clears colour and depth and records
     // the target (null for the window).
     static void switchTo(std::uint32_t framebuffer, vec2i size, const RenderTarget* target);
@@ -90,9 +94,10 @@ using DataSource = Source<std::vector<std::uint8_t>>;
 
 // One shader program, built from text sources and include files, drawing through
 // one camera into its target or the window. A renderer subscribes to its shell
-// while it is made: its camera follows framebuffer resizes, and every update tick
-// rebuilds the program when a source reports a change. It must outlive the
-// shell's queue calls, and it releases no OpenGL object when destroyed.
+// when it is made: its camera follows framebuffer resizes, and every update tick
+// rebuilds the program when a source reports a change. Those handlers share its
+// ownership, so the shell's queues keep it alive as long as they hold them. It
+// releases no OpenGL object when destroyed.
 class Renderer {
 public:
     // Include names as written in the shaders' include directives ("/noise3D.glsl").
@@ -102,9 +107,11 @@ public:
 
     // Registers the includes (when there are any), builds the program from the
     // sources (geometry may be null), resizes the camera to the window's
-    // framebuffer and appends the resize and update handlers to the shell.
-    Renderer(Shell& shell, std::shared_ptr<TextSource> vertex, std::shared_ptr<TextSource> fragment,
-             std::shared_ptr<TextSource> geometry, Includes includes, std::shared_ptr<Camera> camera);
+    // framebuffer, then appends the resize and the update handler to the shell.
+    static std::shared_ptr<Renderer> create(Shell& shell, std::shared_ptr<TextSource> vertex,
+                                            std::shared_ptr<TextSource> fragment,
+                                            std::shared_ptr<TextSource> geometry, Includes includes,
+                                            std::shared_ptr<Camera> camera);
     virtual ~Renderer() = default;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -193,6 +200,14 @@ public:
     const UniformMap<T>& storedUniforms() const {
         return mapOf<T>(*this);
     }
+
+protected:
+    // Everything create does before it subscribes the renderer.
+    Renderer(Shell& shell, std::shared_ptr<TextSource> vertex, std::shared_ptr<TextSource> fragment,
+             std::shared_ptr<TextSource> geometry, Includes includes, std::shared_ptr<Camera> camera);
+    // Appends the resize handler, then the update handler, to the renderer's
+    // shell; both hold a share of the renderer.
+    static void subscribe(const std::shared_ptr<Renderer>& renderer);
 
 private:
     // The map of stored values of type T, of a const or non-const renderer.

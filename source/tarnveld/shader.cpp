@@ -176,9 +176,22 @@ std::int32_t stride(std::uint32_t type) {
     }
 }
 
+namespace {
+
+// 32-bit signed products and sums that wrap around on overflow instead of being
+// undefined: computed on the unsigned values, whose conversion back is modular.
+std::int32_t wrappingProduct(std::int32_t a, std::int32_t b) {
+    return std::int32_t(std::uint32_t(a) * std::uint32_t(b));
+}
+std::int32_t wrappingSum(std::int32_t a, std::int32_t b) {
+    return std::int32_t(std::uint32_t(a) + std::uint32_t(b));
+}
+
+}  // namespace
+
 std::int32_t stride(std::span<const Attribute> attributes) {
     std::int32_t total = 0;
-    for (const Attribute& attribute : attributes) total += attribute.stride();
+    for (const Attribute& attribute : attributes) total = wrappingSum(total, attribute.stride());
     return total;
 }
 
@@ -236,7 +249,7 @@ std::string Uniforms::toString() const { return collect(*this); }
 
 // ---- attributes --------------------------------------------------------------
 
-std::int32_t Attribute::stride() const { return tarnveld::stride(type) * size; }
+std::int32_t Attribute::stride() const { return wrappingProduct(tarnveld::stride(type), size); }
 
 void Attribute::toString(const Sink& sink) const {
     writeHead(sink, name, location, type);

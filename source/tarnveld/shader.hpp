@@ -144,7 +144,8 @@ struct Attribute {
     std::uint32_t type = 0;
     std::int32_t size = -1;
 
-    // stride(type) × size, in bytes.
+    // stride(type) × size, in bytes, in 32-bit signed arithmetic that wraps
+    // around on overflow.
     std::int32_t stride() const;
 
     // name[location=L,type=T,stride=B] with ",size=S" before the "]" when the size
@@ -153,7 +154,8 @@ struct Attribute {
     std::string toString() const;
 };
 
-// The sum of the attributes' strides in order, those at location -1 included.
+// The sum of the attributes' strides in order, those at location -1 included,
+// wrapping around like each stride on overflow.
 std::int32_t stride(std::span<const Attribute> attributes);
 
 // The active vertex attributes of one program in OpenGL's index order, with

@@ -122,8 +122,7 @@ Planet::Planet(Shell& shell, std::shared_ptr<Camera> camera) : shell(shell) {
     initMoon();
     setRandomTerrainSeed();
 
-    context->navigation =
-        std::make_shared<OrbitalNavigation>(shell, this->camera, vec3{0, 0, 0}, 10.0f, 0.9f, 40.0f);
+    context->navigation = OrbitalNavigation::create(shell, this->camera, vec3{0, 0, 0}, 10.0f, 0.9f, 40.0f);
 
     shell.updateQueue() += [this] { advanceTime(); };
     shell.updateQueue() += [this] { rotate(); };
@@ -204,9 +203,8 @@ void Planet::initMoon() {
 std::shared_ptr<Renderer> Planet::makeRenderer(const std::string& vertex, const std::string& fragment,
                                                const std::string& geometry, const Renderer::Includes& includes,
                                                std::shared_ptr<Camera> rendererCamera) {
-    return std::make_shared<Renderer>(shell, textResource(vertex), textResource(fragment),
-                                      geometry.empty() ? nullptr : textResource(geometry), includes,
-                                      std::move(rendererCamera));
+    return Renderer::create(shell, textResource(vertex), textResource(fragment),
+                            geometry.empty() ? nullptr : textResource(geometry), includes, std::move(rendererCamera));
 }
 
 void Planet::initTerrainRenderer() {

@@ -52,9 +52,8 @@ void Stars::initStarMesh() {
 }
 
 void Stars::initStarRenderer(Shell& shell) {
-    renderer = std::make_shared<Renderer>(shell, textResource("shaders/stars/stars.vert.glsl"),
-                                          textResource("shaders/stars/stars.frag.glsl"), nullptr, Renderer::Includes{},
-                                          camera);
+    renderer = Renderer::create(shell, textResource("shaders/stars/stars.vert.glsl"),
+                                textResource("shaders/stars/stars.frag.glsl"), nullptr, Renderer::Includes{}, camera);
     renderer->blendMode = BlendMode::alpha;
 }
 

@@ -1,7 +1,8 @@
 # A FreeImage library without FreeImage_GetPitch ends start-up with the
 # missing-symbol message and the library's full path, before the main function,
 # in a small application and in the installed viewer; one with only the ten
-# required names starts up without a message.
+# required names, none of the optional conversions among them, starts up
+# without a message.
 NEEDS_DISPLAY=1
 source "$(dirname "$0")/common.bash"
 

@@ -1,8 +1,10 @@
 // Render targets against the real driver: what a new target leaves bound and
-// recorded, incomplete sizes, and what destruction releases.
+// recorded, incomplete sizes and what they leave behind, and what destruction
+// releases.
 #include <gtest/gtest.h>
 
 #include "context.hpp"
+#include "spy.hpp"
 #include "tarnveld/renderer.hpp"
 
 using namespace tarnveld;
@@ -32,7 +34,7 @@ protected:
 TEST_F(RenderTargets, ANewTargetIsCompleteBoundAndRecordedWithTheViewportUnchanged) {
     glViewport(0, 0, 13, 17);
     glActiveTexture(GL_TEXTURE5);
-    const RenderTarget target({64, 32});
+    RenderTarget target({64, 32});
     EXPECT_EQ(target.size(), (vec2i{64, 32}));
     EXPECT_EQ(RenderTarget::currentTarget(), &target);
     EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), GLint(target.fbo()));
@@ -46,7 +48,6 @@ TEST_F(RenderTargets, ANewTargetIsCompleteBoundAndRecordedWithTheViewportUnchang
 
     EXPECT_EQ(attachedName(GL_COLOR_ATTACHMENT0), GLint(target.colorTex().id));
     EXPECT_EQ(attachedName(GL_DEPTH_ATTACHMENT), GLint(target.depthTex().id));
-    EXPECT_EQ(target.colorTex().id, target.colorTex().id);
     EXPECT_NE(target.colorTex().id, target.depthTex().id);
     const struct {
         Texture texture;
@@ -63,21 +64,46 @@ TEST_F(RenderTargets, ANewTargetIsCompleteBoundAndRecordedWithTheViewportUnchang
         EXPECT_EQ(bits, a.bits);
         EXPECT_EQ(filter, GL_LINEAR);
     }
+
+    // Switched away from and back to, the target hands out the same textures,
+    // still attached.
+    RenderTarget::bindWindow(gltest::shell().window().framebufferSize());
+    target.bind();
+    for (const auto& a : attachments) EXPECT_TRUE(glIsTexture(a.texture.id));
+    EXPECT_EQ(target.colorTex().id, attachments[0].texture.id);
+    EXPECT_EQ(target.depthTex().id, attachments[1].texture.id);
+    EXPECT_EQ(attachedName(GL_COLOR_ATTACHMENT0), GLint(attachments[0].texture.id));
+    EXPECT_EQ(attachedName(GL_DEPTH_ATTACHMENT), GLint(attachments[1].texture.id));
 }
 
-TEST_F(RenderTargets, AnEmptySizeRaisesAndKeepsTheRecord) {
-    for (const vec2i size : {vec2i{0, 4}, vec2i{4, 0}, vec2i{-3, 4}}) {
-        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
-        try {
-            RenderTarget target(size);
-            ADD_FAILURE() << "no failure";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.message(), "Error creating framebuffer");
-            EXPECT_STREQ(e.typeName(), "tarnveld.error.Exception");
+TEST_F(RenderTargets, AnEmptySizeRaisesReleasesWhatItMadeAndRebindsTheRecordedTarget) {
+    // Recorded first the window, then a target.
+    RenderTarget recorded({8, 8});
+    for (const RenderTarget* before : {static_cast<RenderTarget*>(nullptr), &recorded}) {
+        if (before)
+            recorded.bind();
+        else
+            RenderTarget::bindWindow(gltest::shell().window().framebufferSize());
+        const GLint binding = before ? GLint(before->fbo()) : 0;
+        for (const vec2i size : {vec2i{0, 4}, vec2i{4, 0}, vec2i{-3, 4}}) {
+            SCOPED_TRACE(testing::Message() << (before ? "target " : "window ") << size.x << " x " << size.y);
+            const gltest::MadeNames<glGenFramebuffers> framebuffers;
+            const gltest::MadeNames<glGenTextures> textures;
+            try {
+                RenderTarget target(size);
+                ADD_FAILURE() << "no failure";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.message(), "Error creating framebuffer");
+                EXPECT_STREQ(e.typeName(), "tarnveld.error.Exception");
+            }
+            while (glGetError() != GL_NO_ERROR) {}
+            EXPECT_EQ(RenderTarget::currentTarget(), before);
+            EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), binding);
+            ASSERT_EQ(framebuffers.names().size(), 1u);
+            EXPECT_FALSE(glIsFramebuffer(framebuffers.names()[0]));
+            ASSERT_EQ(textures.names().size(), 2u);
+            for (const GLuint texture : textures.names()) EXPECT_FALSE(glIsTexture(texture));
         }
-        EXPECT_EQ(RenderTarget::currentTarget(), nullptr);
-        EXPECT_NE(integer(GL_FRAMEBUFFER_BINDING), 0);
-        while (glGetError() != GL_NO_ERROR) {}
     }
 }
 

@@ -153,10 +153,10 @@ protected:
     void TearDown() override { glUseProgram(0); }
 
     // Builds a renderer with the stored colour, output captured.
-    std::unique_ptr<Renderer> colorRenderer(vec4 color, std::shared_ptr<RenderTarget> target = nullptr) {
+    std::shared_ptr<Renderer> colorRenderer(vec4 color, std::shared_ptr<RenderTarget> target = nullptr) {
         testing::internal::CaptureStdout();
-        auto renderer = std::make_unique<Renderer>(shell, text(vertexSource), text(colorFragment), nullptr,
-                                                   Renderer::Includes{}, camera);
+        auto renderer =
+            Renderer::create(shell, text(vertexSource), text(colorFragment), nullptr, Renderer::Includes{}, camera);
         testing::internal::GetCapturedStdout();
         renderer->setUniform("color", color);
         renderer->target = std::move(target);
@@ -176,20 +176,20 @@ layout(triangle_strip, max_vertices = 3) out;
 void main() { for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position; EmitVertex(); } }
 )");
     testing::internal::CaptureStdout();
-    Renderer renderer(shell, vertex, fragment, geometry, {}, camera);
+    const auto renderer = Renderer::create(shell, vertex, fragment, geometry, {}, camera);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Successfully recompiled shader\n");
-    EXPECT_EQ(renderer.camera(), camera);
+    EXPECT_EQ(renderer->camera(), camera);
     EXPECT_EQ(camera->resized, shell.window().framebufferSize());
-    EXPECT_EQ(renderer.blendMode, BlendMode::none);
-    EXPECT_EQ(renderer.target, nullptr);
-    EXPECT_TRUE(renderer.uniforms().get("color", false).valid());
+    EXPECT_EQ(renderer->blendMode, BlendMode::none);
+    EXPECT_EQ(renderer->target, nullptr);
+    EXPECT_TRUE(renderer->uniforms().get("color", false).valid());
 
     shell.resizeEventQueue()(ResizeEvent{300, 200});
     EXPECT_EQ(camera->resized, (vec2i{300, 200}));
 
     for (TextValue* changed : {static_cast<TextValue*>(nullptr), vertex.get(), fragment.get(), geometry.get()}) {
         if (changed) changed->changed = true;
-        const Shader before = renderer.shader();
+        const Shader before = renderer->shader();
         testing::internal::CaptureStdout();
         shell.updateQueue()();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), changed ? "Successfully recompiled shader\n" : "");
@@ -197,30 +197,50 @@ void main() { for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position; 
             EXPECT_FALSE(glIsProgram(GLuint(before.program)));
             changed->changed = false;
         } else {
-            EXPECT_EQ(renderer.shader().program, before.program);
+            EXPECT_EQ(renderer->shader().program, before.program);
         }
     }
     EXPECT_EQ(vertex->reads, 4);
     EXPECT_EQ(geometry->reads, 4);
 }
 
+TEST_F(Renderers, TheShellsQueuesKeepARendererItsOwnerLetGo) {
+    const auto vertex = text(vertexSource);
+    testing::internal::CaptureStdout();
+    const std::weak_ptr<Renderer> renderer =
+        Renderer::create(shell, vertex, text(colorFragment), nullptr, Renderer::Includes{}, camera);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(renderer.expired());
+
+    shell.resizeEventQueue()(ResizeEvent{300, 200});
+    EXPECT_EQ(camera->resized, (vec2i{300, 200}));
+    vertex->changed = true;
+    testing::internal::CaptureStdout();
+    shell.updateQueue()();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Successfully recompiled shader\n");
+
+    // The queues were its only owners.
+    shell.clearQueues();
+    EXPECT_TRUE(renderer.expired());
+}
+
 TEST_F(Renderers, ABrokenShaderPrintsItsLogAndDrawsOpaqueRed) {
     const auto target = std::make_shared<RenderTarget>(vec2i{4, 4});
     testing::internal::CaptureStdout();
-    Renderer renderer(shell, text(vertexSource), text("#version 330 core\nvoid main() { brokenThing; }\n"), nullptr,
-                      {}, camera);
+    const auto renderer = Renderer::create(
+        shell, text(vertexSource), text("#version 330 core\nvoid main() { brokenThing; }\n"), nullptr, {}, camera);
     const std::string output = testing::internal::GetCapturedStdout();
     const std::string prefix = "Fragment Shader could not be compiled:\n";
     EXPECT_EQ(output.substr(0, prefix.size()), prefix);
     EXPECT_NE(output.find("brokenThing"), std::string::npos);
     EXPECT_EQ(output.back(), '\n');
     EXPECT_EQ(output.find("Successfully"), std::string::npos);
-    EXPECT_TRUE(renderer.uniforms().get("modelViewProjection", false).valid());
+    EXPECT_TRUE(renderer->uniforms().get("modelViewProjection", false).valid());
 
-    renderer.target = target;
-    renderer.setUniform("color", vec4{0, 1, 0, 1});
-    renderer.setTexture("image", Texture{});
-    renderer.render(quad());
+    renderer->target = target;
+    renderer->setUniform("color", vec4{0, 1, 0, 1});
+    renderer->setTexture("image", Texture{});
+    renderer->render(quad());
     expectNear(targetPixel(*target, 2, 2), {255, 0, 0, 255});
 }
 
@@ -243,11 +263,12 @@ TEST_F(Renderers, IncludesAreRegisteredOnceAndServeLaterRenderers) {
                                  "#include \"/gpuTestHalf.glsl\"\nout vec4 c;\nvoid main() { c = vec4(halfValue()); }\n";
     gltest::Spy<glfw::glfwGetProcAddress> lookups;
     testing::internal::CaptureStdout();
-    Renderer first(shell, text(vertexSource), text(fragment), nullptr, {{"/gpuTestHalf.glsl", include}}, camera);
+    const auto first =
+        Renderer::create(shell, text(vertexSource), text(fragment), nullptr, {{"/gpuTestHalf.glsl", include}}, camera);
     EXPECT_EQ(lookups.calls(), 3);
-    Renderer later(shell, text(vertexSource), text(fragment), nullptr, {}, camera);
+    const auto later = Renderer::create(shell, text(vertexSource), text(fragment), nullptr, {}, camera);
     EXPECT_EQ(lookups.calls(), 3);
-    first.compileShader();
+    first->compileShader();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Successfully recompiled shader\n"
                                                       "Successfully recompiled shader\n"
                                                       "Successfully recompiled shader\n");
@@ -259,7 +280,7 @@ TEST_F(Renderers, IncludesWithoutTheExtensionRaiseANamedFailure) {
     if (hasGLExtension("GL_ARB_shading_language_include")) GTEST_SKIP() << "the context offers shader includes";
     gltest::Spy<glNamedStringARB> registrations;
     try {
-        Renderer renderer(shell, text(vertexSource), text(colorFragment), nullptr, {{"/x.glsl", text("")}}, camera);
+        Renderer::create(shell, text(vertexSource), text(colorFragment), nullptr, {{"/x.glsl", text("")}}, camera);
         ADD_FAILURE();
     } catch (const ShaderException&) {
         ADD_FAILURE() << "not a shader failure";
@@ -271,23 +292,23 @@ TEST_F(Renderers, IncludesWithoutTheExtensionRaiseANamedFailure) {
 
 TEST_F(Renderers, TexturesTakeUnitsByPositionWhetherTheirSamplerIsActiveOrNot) {
     testing::internal::CaptureStdout();
-    Renderer renderer(shell, text(vertexSource), text(R"(#version 330 core
+    const auto renderer = Renderer::create(shell, text(vertexSource), text(R"(#version 330 core
 uniform sampler2D image, other;
 out vec4 c;
 void main() { c = texture(image, vec2(0.5)) + texture(other, vec2(0.5)); }
 )"),
-                      nullptr, {}, camera);
+                                           nullptr, {}, camera);
     testing::internal::GetCapturedStdout();
     // An image that cannot be read adds nothing.
-    EXPECT_THROW(renderer.setTexture("image", dataFile("/nonexistent/image.png")), FileException);
+    EXPECT_THROW(renderer->setTexture("image", dataFile("/nonexistent/image.png")), FileException);
     std::vector<Texture> textures;
     const char* names[] = {"ghost", "image", "other", "other"};
     for (const char* name : names) {
         const std::uint8_t pixel[4] = {};
         textures.push_back(Texture::fromData(pixel, 1, 1, GL_TEXTURE_2D, {}));
-        renderer.setTexture(name, textures.back());
+        renderer->setTexture(name, textures.back());
     }
-    renderer.render(std::span<const std::shared_ptr<SceneNode>>());
+    renderer->render(std::span<const std::shared_ptr<SceneNode>>());
 
     EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0 + 3);
     for (GLenum unit = 0; unit < 4; ++unit) {
@@ -296,7 +317,7 @@ void main() { c = texture(image, vec2(0.5)) + texture(other, vec2(0.5)); }
     }
     const auto sampler = [&](const char* name) {
         GLint unit = -1;
-        glGetUniformiv(GLuint(renderer.shader().program), renderer.shader().uniformLocation(name), &unit);
+        glGetUniformiv(GLuint(renderer->shader().program), renderer->shader().uniformLocation(name), &unit);
         return unit;
     };
     EXPECT_EQ(sampler("image"), 1);
@@ -306,7 +327,7 @@ void main() { c = texture(image, vec2(0.5)) + texture(other, vec2(0.5)); }
 
 TEST_F(Renderers, UploadsTheSixMatricesThenTheStoredValues) {
     testing::internal::CaptureStdout();
-    Renderer renderer(shell, text(R"(#version 330 core
+    const auto renderer = Renderer::create(shell, text(R"(#version 330 core
 uniform mat4 model, view, projection, modelViewProjection, modelView;
 uniform mat3 normalMatrix;
 in vec3 position;
@@ -314,7 +335,7 @@ void main() {
     gl_Position = (model + view + projection + modelViewProjection + modelView) * vec4(normalMatrix * position, 1);
 }
 )"),
-                      text(colorFragment), nullptr, {}, camera);
+                                           text(colorFragment), nullptr, {}, camera);
     testing::internal::GetCapturedStdout();
     camera->lens = frustum(-1, 1, -1, 1, 1, 10);
     camera->recalculateProjection();
@@ -326,27 +347,27 @@ void main() {
     const auto bare = std::make_shared<SceneNode>();  // no mesh: skipped
 
     const mat4 m = node->model(), v = camera->view(), p = camera->projection();
-    renderer.render(bare, node);
-    expectMatrix(matrixUniform(renderer, "model", 4), rowsOf(m, 4));
-    expectMatrix(matrixUniform(renderer, "view", 4), rowsOf(v, 4));
-    expectMatrix(matrixUniform(renderer, "projection", 4), rowsOf(p, 4));
-    expectMatrix(matrixUniform(renderer, "modelViewProjection", 4), rowsOf(p * v * m, 4));
-    expectMatrix(matrixUniform(renderer, "modelView", 4), rowsOf(v * m, 4));
-    expectMatrix(matrixUniform(renderer, "normalMatrix", 3), rowsOf(upperLeft(transpose(inverse(v * m))), 3));
+    renderer->render(bare, node);
+    expectMatrix(matrixUniform(*renderer, "model", 4), rowsOf(m, 4));
+    expectMatrix(matrixUniform(*renderer, "view", 4), rowsOf(v, 4));
+    expectMatrix(matrixUniform(*renderer, "projection", 4), rowsOf(p, 4));
+    expectMatrix(matrixUniform(*renderer, "modelViewProjection", 4), rowsOf(p * v * m, 4));
+    expectMatrix(matrixUniform(*renderer, "modelView", 4), rowsOf(v * m, 4));
+    expectMatrix(matrixUniform(*renderer, "normalMatrix", 3), rowsOf(upperLeft(transpose(inverse(v * m))), 3));
 
     // The mesh form draws with the identity as model.
-    renderer.render(node->mesh);
-    expectMatrix(matrixUniform(renderer, "model", 4), rowsOf(mat4{}, 4));
-    expectMatrix(matrixUniform(renderer, "modelView", 4), rowsOf(v, 4));
+    renderer->render(node->mesh);
+    expectMatrix(matrixUniform(*renderer, "model", 4), rowsOf(mat4{}, 4));
+    expectMatrix(matrixUniform(*renderer, "modelView", 4), rowsOf(v, 4));
 
     // Stored values come after the computed matrices and replace them.
     const mat4 stored = translation({7, 8, 9});
-    renderer.setUniform("model", stored);
-    renderer.setUniform("normalMatrix", mat3{});
-    renderer.render(node);
-    expectMatrix(matrixUniform(renderer, "model", 4), rowsOf(stored, 4));
-    expectMatrix(matrixUniform(renderer, "normalMatrix", 3), rowsOf(mat3{}, 3));
-    expectMatrix(matrixUniform(renderer, "modelView", 4), rowsOf(v * m, 4));
+    renderer->setUniform("model", stored);
+    renderer->setUniform("normalMatrix", mat3{});
+    renderer->render(node);
+    expectMatrix(matrixUniform(*renderer, "model", 4), rowsOf(stored, 4));
+    expectMatrix(matrixUniform(*renderer, "normalMatrix", 3), rowsOf(mat3{}, 3));
+    expectMatrix(matrixUniform(*renderer, "modelView", 4), rowsOf(v * m, 4));
 }
 
 TEST_F(Renderers, SwitchFramebuffersOnlyWhenTheRecordChanges) {
@@ -381,6 +402,16 @@ TEST_F(Renderers, SwitchFramebuffersOnlyWhenTheRecordChanges) {
     EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 8, 8}));
     EXPECT_EQ(RenderTarget::currentTarget(), target.get());
     expectNear(targetPixel(*target, 7, 7), {0, 0, 0, 0});
+}
+
+TEST_F(Renderers, ADrawAfterAFailedTargetGoesIntoTheRecordedTarget) {
+    const auto target = std::make_shared<RenderTarget>(vec2i{8, 8});
+    const auto renderer = colorRenderer({1, 0, 0, 1}, target);
+    renderer->render(quad());
+    EXPECT_THROW(RenderTarget({0, 4}), Exception);
+    renderer->setUniform("color", vec4{0, 1, 0, 1});
+    renderer->render(quad());
+    expectNear(targetPixel(*target, 4, 4), {0, 255, 0, 255});
 }
 
 TEST_F(Renderers, RenderersSharingATargetAccumulateUntilAnotherIsBound) {

@@ -1,6 +1,7 @@
 // The shell's main loop and its input callbacks, on the real window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -50,21 +51,35 @@ TEST_F(ShellLoop, CloseFlagSetByAHandlerEndsRunAfterThatStep) {
 
 TEST_F(ShellLoop, StepsFallDueAtMultiplesOfTheTimestepAndCatchUpAfterAStall) {
     using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
+    Clock::time_point start;  // as the loop starts, which times its steps from then
     std::vector<double> stepTimes;
+    std::vector<char> calls;
     shell().updateQueue() += [&] {
+        calls.push_back('u');
         stepTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        // A stall of twelve timesteps in the first step.
         if (stepTimes.size() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     };
-    closeAfter(30);
+    shell().renderQueue() += [&](float) { calls.push_back('r'); };
+    constexpr std::size_t steps = 60;
+    closeAfter(int(steps));
+    start = Clock::now();
     shell().run();
-    ASSERT_EQ(stepTimes.size(), 30u);
+    ASSERT_EQ(stepTimes.size(), steps);
     const double timestep = shell().timestep();
-    for (std::size_t k = 1; k <= stepTimes.size(); ++k) EXPECT_GT(stepTimes[k - 1], k * timestep) << "step " << k;
-    // The steps that came due during the stall run back to back, so the run
-    // is back on schedule well before step 30 (due at 0.5 s).
-    EXPECT_LT(stepTimes[1] - stepTimes[0], 0.25);
-    EXPECT_LT(stepTimes.back(), 30 * timestep + 0.1);
+    // No step runs early.
+    for (std::size_t k = 1; k <= steps; ++k) EXPECT_GT(stepTimes[k - 1], k * timestep) << "step " << k;
+    // Each step renders once after its update: none is merged into another.
+    for (std::size_t i = 0; i < calls.size(); ++i) ASSERT_EQ(calls[i], i % 2 ? 'r' : 'u') << "call " << i;
+    EXPECT_EQ(calls.size(), 2 * steps);
+    // The steps that fell due during the stall ran, none skipped: a loop that
+    // dropped them, or restarted its schedule after the stall, would run every
+    // later step at least a timestep after its due time. Here the loop is back
+    // on time well before the end, so one of the last ten steps starts within
+    // half a timestep of its due time.
+    double leastDelay = 1;
+    for (std::size_t k = steps - 9; k <= steps; ++k) leastDelay = std::min(leastDelay, stepTimes[k - 1] - k * timestep);
+    EXPECT_LT(leastDelay, timestep / 2);
 }
 
 TEST_F(ShellLoop, EachStepPollsEventsBeforeUpdating) {

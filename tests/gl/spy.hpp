@@ -1,6 +1,7 @@
 // Spy: replaces one loaded entry point (an OpenGL or FreeImage function
 // pointer) while it lives, counting the calls and keeping what they were given
-// and what they returned, and passes every call on to the original.
+// and what they returned, and passes every call on to the original. MadeNames
+// does the same for a glGen* entry point and keeps the names it hands out.
 #pragma once
 
 #include <tuple>
@@ -52,6 +53,35 @@ private:
     static inline int calls_ = 0;
     static inline std::vector<std::tuple<A...>> arguments_;
     static inline std::vector<Result> results_;
+};
+
+template <auto& Entry, typename = std::remove_reference_t<decltype(Entry)>>
+class MadeNames;
+
+template <auto& Entry, typename Count, typename Name>
+class MadeNames<Entry, void (*)(Count, Name*)> {
+public:
+    MadeNames() : saved_(Entry) {
+        original_ = Entry;
+        names_.clear();
+        Entry = &forward;
+    }
+    ~MadeNames() { Entry = saved_; }
+    MadeNames(const MadeNames&) = delete;
+    MadeNames& operator=(const MadeNames&) = delete;
+
+    // Every name handed out, in order.
+    const std::vector<Name>& names() const { return names_; }
+
+private:
+    static void forward(Count count, Name* names) {
+        original_(count, names);
+        names_.insert(names_.end(), names, names + count);
+    }
+
+    void (*saved_)(Count, Name*);
+    static inline void (*original_)(Count, Name*) = nullptr;
+    static inline std::vector<Name> names_;
 };
 
 }  // namespace gltest

@@ -1,18 +1,24 @@
 // Textures and image loading against the real driver and FreeImage: the makers
-// and the units they leave active, decoded pixels as uploaded and as sampled,
-// and bytes that are no image, with every FreeImage object released.
+// and the units they leave active, decoded pixels of every pixel type as
+// uploaded and as sampled, and bytes that are no image, with every FreeImage
+// object released.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <type_traits>
 
 #include "context.hpp"
 #include "spy.hpp"
+#include "tarnveld/glfw.hpp"
 #include "tarnveld/img.hpp"
 #include "tarnveld/mesh.hpp"
+#include "tarnveld/paths.hpp"
 #include "tarnveld/renderer.hpp"
 
 using namespace tarnveld;
@@ -85,6 +91,9 @@ struct FreeImageLedger {
     gltest::Spy<freeimage::FreeImage_CloseMemory> closed;
     gltest::Spy<freeimage::FreeImage_LoadFromMemory> loaded;
     gltest::Spy<freeimage::FreeImage_ConvertTo32Bits> converted;
+    gltest::Spy<freeimage::FreeImage_ConvertTo8Bits> grey;
+    gltest::Spy<freeimage::FreeImage_ConvertToStandardType> standard;
+    gltest::Spy<freeimage::FreeImage_ToneMapping> toneMapped;
     gltest::Spy<freeimage::FreeImage_Unload> unloaded;
 
     void expectBalanced() const {
@@ -93,9 +102,74 @@ struct FreeImageLedger {
         const auto live = [](const auto& spy) {
             return std::ranges::count_if(spy.results(), [](const FIBITMAP* bitmap) { return bitmap != nullptr; });
         };
-        EXPECT_EQ(unloaded.calls(), live(loaded) + live(converted));
+        EXPECT_EQ(unloaded.calls(), live(loaded) + live(converted) + live(grey) + live(standard) + live(toneMapped));
     }
 };
+
+// The FreeImage entry points that make images in memory, which the image module
+// does not need, looked up in the library it opened.
+struct ImageMaker {
+    ImageMaker() {
+        const SharedLibrary library = SharedLibrary::open({libraryDirectory() + "libfreeimage.so.3"});
+        const auto find = [&library](auto& entry, const char* name) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(library.symbol(name));
+            ASSERT_NE(entry, nullptr) << name;
+        };
+        find(allocate, "FreeImage_AllocateT");
+        find(scanLine, "FreeImage_GetScanLine");
+        find(palette, "FreeImage_GetPalette");
+        find(save, "FreeImage_SaveToMemory");
+        find(acquire, "FreeImage_AcquireMemory");
+        find(bitsPerPixel, "FreeImage_GetBPP");
+    }
+
+    // The file bytes, in the format given, of a one-row image of the pixel type
+    // whose row holds the bytes of `row` (pixels of fewer than 8 bits packed, the
+    // first in the high bits); palette entries are (r, g, b).
+    template <typename Row>
+    Bytes file(FREE_IMAGE_FORMAT format, FREE_IMAGE_TYPE type, int bitsPerPixel, const std::vector<Row>& row,
+               const std::vector<std::array<std::uint8_t, 3>>& colours = {}) const {
+        const std::size_t bytes = row.size() * sizeof(Row);
+        FIBITMAP* bitmap = allocate(type, int(bytes * 8 / std::size_t(bitsPerPixel)), 1, bitsPerPixel, 0, 0, 0);
+        std::memcpy(scanLine(bitmap, 0), row.data(), bytes);
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            palette(bitmap)[i] = RGBQUAD{colours[i][2], colours[i][1], colours[i][0], 0};
+        FIMEMORY* stream = freeimage::FreeImage_OpenMemory(nullptr, 0);
+        EXPECT_TRUE(save(format, bitmap, stream, 0));
+        BYTE* data = nullptr;
+        DWORD size = 0;
+        acquire(stream, &data, &size);
+        Bytes saved(data, data + size);
+        freeimage::FreeImage_CloseMemory(stream);
+        freeimage::FreeImage_Unload(bitmap);
+        return saved;
+    }
+
+    // The pixel type and bits per pixel FreeImage decodes the file bytes to.
+    std::pair<FREE_IMAGE_TYPE, unsigned> decoded(Bytes bytes) const {
+        FIMEMORY* stream = freeimage::FreeImage_OpenMemory(bytes.data(), DWORD(bytes.size()));
+        FIBITMAP* bitmap = freeimage::FreeImage_LoadFromMemory(
+            freeimage::FreeImage_GetFileTypeFromMemory(stream, 0), stream, 0);
+        const std::pair result{freeimage::FreeImage_GetImageType(bitmap), bitsPerPixel(bitmap)};
+        freeimage::FreeImage_Unload(bitmap);
+        freeimage::FreeImage_CloseMemory(stream);
+        return result;
+    }
+
+    decltype(&FreeImage_AllocateT) allocate = nullptr;
+    decltype(&FreeImage_GetScanLine) scanLine = nullptr;
+    decltype(&FreeImage_GetPalette) palette = nullptr;
+    decltype(&FreeImage_SaveToMemory) save = nullptr;
+    decltype(&FreeImage_AcquireMemory) acquire = nullptr;
+    decltype(&FreeImage_GetBPP) bitsPerPixel = nullptr;
+};
+
+// A greyscale ramp, the palette of an 8-bit grey image.
+std::vector<std::array<std::uint8_t, 3>> greyRamp() {
+    std::vector<std::array<std::uint8_t, 3>> ramp;
+    for (int v = 0; v < 256; ++v) ramp.push_back({std::uint8_t(v), std::uint8_t(v), std::uint8_t(v)});
+    return ramp;
+}
 
 class Textures : public testing::Test {
 protected:
@@ -193,6 +267,90 @@ TEST_F(Textures, LoadTextureUploadsTopRowFirstAsBlueGreenRedAlpha) {
         const Texture again = keep(loadTexture(source));
         EXPECT_NE(again.id, texture.id);
     }
+}
+
+TEST_F(Textures, LoadTextureConvertsEveryPixelTypeThroughFreeImage) {
+    const ImageMaker maker;
+    using Decoded = std::pair<FREE_IMAGE_TYPE, unsigned>;
+    const struct {
+        const char* what;
+        Bytes file;
+        Decoded decoded;
+        Bytes uploaded;  // BGRA
+    } exact[] = {
+        {"8-bit grey", maker.file<std::uint8_t>(FIF_PNG, FIT_BITMAP, 8, {0x10, 0xF0}, greyRamp()),
+         {FIT_BITMAP, 8}, {0x10, 0x10, 0x10, 0xFF, 0xF0, 0xF0, 0xF0, 0xFF}},
+        {"4-bit palette", maker.file<std::uint8_t>(FIF_PNG, FIT_BITMAP, 4, {0x01}, {{0xFF, 0, 0}, {0, 0, 0xFF}}),
+         {FIT_BITMAP, 4}, {0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF}},
+        {"16-bit grey", maker.file<std::uint16_t>(FIF_PNG, FIT_UINT16, 16, {0x1234, 0xFF00}), {FIT_UINT16, 16},
+         {0x12, 0x12, 0x12, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"16-bit colour", maker.file<FIRGB16>(FIF_PNG, FIT_RGB16, 48, {{0x1234, 0x5678, 0x9ABC}}), {FIT_RGB16, 48},
+         {0x9A, 0x56, 0x12, 0xFF}},
+        {"16-bit colour and alpha",
+         maker.file<FIRGBA16>(FIF_PNG, FIT_RGBA16, 64, {{0x1234, 0x5678, 0x9ABC, 0x8000}}), {FIT_RGBA16, 64},
+         {0x9A, 0x56, 0x12, 0x80}},
+        // Lowest to 0, highest to 255.
+        {"float grey", maker.file<float>(FIF_TIFF, FIT_FLOAT, 32, {0.25f, 0.5f, 0.75f}), {FIT_FLOAT, 32},
+         {0, 0, 0, 0xFF, 0x80, 0x80, 0x80, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+    };
+    // The BGRA bytes a file of that pixel type uploads, every FreeImage object
+    // released.
+    const auto uploaded = [&](const Bytes& file, Decoded decoded) {
+        EXPECT_EQ(maker.decoded(file), decoded);
+        BytesValue source(file);
+        const FreeImageLedger ledger;
+        keep(loadTexture(source));
+        ledger.expectBalanced();
+        return boundImage();
+    };
+    for (const auto& c : exact) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(uploaded(c.file, c.decoded), c.uploaded);
+    }
+
+    // Float colour is tone-mapped: each pixel keeps its hue; alpha is opaque.
+    const struct {
+        const char* what;
+        Bytes file;
+        Decoded decoded;
+    } toneMapped[] = {
+        {"float colour", maker.file<FIRGBF>(FIF_TIFF, FIT_RGBF, 96, {{4, 0, 0}, {0, 0, 0.5f}}), {FIT_RGBF, 96}},
+        {"float colour and alpha",
+         maker.file<FIRGBAF>(FIF_TIFF, FIT_RGBAF, 128, {{4, 0, 0, 0.5f}, {0, 0, 0.5f, 1}}), {FIT_RGBAF, 128}},
+    };
+    for (const auto& c : toneMapped) {
+        SCOPED_TRACE(c.what);
+        const Bytes pixels = uploaded(c.file, c.decoded);
+        ASSERT_EQ(pixels.size(), 8u);
+        const Bytes red(pixels.begin(), pixels.begin() + 4), blue(pixels.begin() + 4, pixels.end());
+        EXPECT_GT(red[2], 200);
+        EXPECT_LT(red[0] + red[1], 60);
+        EXPECT_GT(blue[0], 100);
+        EXPECT_LT(blue[1] + blue[2], 60);
+        EXPECT_EQ(red[3], 0xFF);
+        EXPECT_EQ(blue[3], 0xFF);
+    }
+}
+
+TEST_F(Textures, WithoutTheOptionalConversionsOnlyDirectPixelTypesDecode) {
+    const ImageMaker maker;
+    const Bytes grey16 = maker.file<std::uint16_t>(FIF_PNG, FIT_UINT16, 16, {0x1234});
+    const Bytes colour16 = maker.file<FIRGB16>(FIF_PNG, FIT_RGB16, 48, {{0x1234, 0x5678, 0x9ABC}});
+    // A library without FreeImage_GetImageType, as start-up allows.
+    const struct Lacking {
+        Lacking() { freeimage::FreeImage_GetImageType = nullptr; }
+        ~Lacking() { freeimage::FreeImage_GetImageType = saved; }
+        decltype(freeimage::FreeImage_GetImageType) saved = freeimage::FreeImage_GetImageType;
+    } lacking;
+    BytesValue grey(grey16), colour(colour16);
+    try {
+        loadTexture(grey);
+        ADD_FAILURE() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "Image file memory:test could not be decoded");
+    }
+    keep(loadTexture(colour));
+    EXPECT_EQ(boundImage(), (Bytes{0x9A, 0x56, 0x12, 0xFF}));
 }
 
 TEST_F(Textures, CoordinateTZeroSamplesTheTopRow) {

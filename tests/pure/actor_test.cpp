@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <utility>
 
 #include "scene_matchers.hpp"
 
@@ -43,6 +46,14 @@ TEST(Transform, SetOrientationTable) {
         // A zero dir and an up along dir leave the quaternion off unit length.
         {{0, 0, 0}, {0, 1, 0}, {0, 0.5f, 0, 0}, {0, 0, 0.25f}, {0, -0.25f, 0}},
         {{0, 1, 0}, {0, 1, 0}, {-0.5f, 0.5f, 0, 0}, {0, -0.5f, 0}, {0, 0, -0.5f}},
+        // The fourth case, where z is the largest component: the half-turn about
+        // z, and a turn whose four components all differ.
+        {{0, 0, 1}, {0, -1, 0}, {0, 0, 0, 1}, {0, 0, -1}, {0, -1, 0}},
+        {{-1, -1, 1},
+         {0, 0, -1},
+         {0.339851f, -0.175920f, -0.424708f, 0.820473f},
+         {0.577350f, 0.577350f, -0.577350f},
+         {-0.408248f, -0.408248f, -0.816497f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "dir " << c.dir << ", up " << c.up);
@@ -51,6 +62,17 @@ TEST(Transform, SetOrientationTable) {
         EXPECT_TRUE(matches(node.orientation(), c.orientation));
         EXPECT_TRUE(matches(node.forward(), c.forward));
         EXPECT_TRUE(matches(node.up(), c.upAfter));
+    }
+}
+
+TEST(Transform, SetOrientationPassesANaNOn) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& [dir, up] : {std::pair<vec3, vec3>{{nan, 0, 1}, {0, 1, 0}}, {{0, 0, 1}, {0, nan, 0}}}) {
+        SceneNode node;
+        node.setOrientation(dir, up);
+        const quat q = node.orientation();
+        EXPECT_TRUE(std::isnan(q.w) && std::isnan(q.x) && std::isnan(q.y) && std::isnan(q.z)) << q;
+        EXPECT_TRUE(std::isnan(node.forward().z)) << node.forward();
     }
 }
 

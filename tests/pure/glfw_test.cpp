@@ -69,6 +69,8 @@ TEST(MissingSymbols, FreeImageRequiresExactlyTheTen) {
         "FreeImage_GetWidth",       "FreeImage_GetHeight",   "FreeImage_GetPitch",
         "FreeImage_ConvertToRawBits"};
     for (const char* name : required) EXPECT_TRUE(freeimage::missingSymFunc(name)) << name;
-    for (const char* name : {"FreeImage_Initialise", "FreeImage_Load", "FreeImage_getpitch", ""})
-        EXPECT_FALSE(freeimage::missingSymFunc(name)) << name;
+    const char* optional[] = {"FreeImage_GetImageType", "FreeImage_ConvertTo8Bits", "FreeImage_ConvertToStandardType",
+                              "FreeImage_ToneMapping",  "FreeImage_Initialise",     "FreeImage_Load",
+                              "FreeImage_getpitch",     ""};
+    for (const char* name : optional) EXPECT_FALSE(freeimage::missingSymFunc(name)) << name;
 }

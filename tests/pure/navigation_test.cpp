@@ -20,6 +20,13 @@ struct QueueShell : Shell {
 // Exposes the navigation's factors and distance.
 struct ProbedNavigation : OrbitalNavigation {
     using OrbitalNavigation::OrbitalNavigation;
+    // The planet's navigation on the camera.
+    static std::shared_ptr<ProbedNavigation> create(Shell& shell, std::shared_ptr<Camera> camera) {
+        const std::shared_ptr<ProbedNavigation> navigation(
+            new ProbedNavigation(shell, std::move(camera), {0, 0, 0}, 10, 0.9f, 40));
+        subscribe(shell, navigation);
+        return navigation;
+    }
     float rotateFactor() const { return rotateFactor_; }
     float zoomFactor() const { return zoomFactor_; }
     float distance() const { return distance_; }
@@ -30,7 +37,7 @@ struct ProbedNavigation : OrbitalNavigation {
 struct PlanetNavigation : testing::Test {
     QueueShell shell;
     std::shared_ptr<PerspectiveCam> camera = std::make_shared<PerspectiveCam>(vec2i{1024, 768}, 50);
-    ProbedNavigation navigation{shell, camera, {0, 0, 0}, 10, 0.9f, 40};
+    std::shared_ptr<ProbedNavigation> navigation = ProbedNavigation::create(shell, camera);
 
     void moveTo(double x, double y) { shell.mouseMoveEventQueue()({x, y}); }
     void button(int button, int action) { shell.mouseButtonEventQueue()({button, action, 0}); }
@@ -45,8 +52,8 @@ struct PlanetNavigation : testing::Test {
 }  // namespace
 
 TEST_F(PlanetNavigation, PlacesTheCameraOnConstruction) {
-    EXPECT_EQ(navigation.rotateFactor(), 0.015000001f);
-    EXPECT_EQ(navigation.zoomFactor(), 0.6666667f);
+    EXPECT_EQ(navigation->rotateFactor(), 0.015000001f);
+    EXPECT_EQ(navigation->zoomFactor(), 0.6666667f);
     EXPECT_EQ(shell.mouseMoveEventQueue().size(), 1u);
     EXPECT_EQ(shell.mouseButtonEventQueue().size(), 1u);
     EXPECT_EQ(shell.scrollEventQueue().size(), 1u);
@@ -83,7 +90,7 @@ TEST_F(PlanetNavigation, DragTable) {
         SCOPED_TRACE(c.name);
         QueueShell shell;
         const auto camera = std::make_shared<PerspectiveCam>(vec2i{1024, 768}, 50);
-        OrbitalNavigation navigation(shell, camera, {0, 0, 0}, 10, 0.9f, 40);
+        OrbitalNavigation::create(shell, camera, {0, 0, 0}, 10, 0.9f, 40);
         shell.mouseMoveEventQueue()({100, 100});
         shell.mouseButtonEventQueue()({0, 1, 0});
         camera->position({0, 0, 0});
@@ -121,9 +128,9 @@ TEST_F(PlanetNavigation, ScrollTable) {
         SCOPED_TRACE(testing::Message() << "offsets " << c.xoffset << ", " << c.yoffset);
         QueueShell shell;
         const auto camera = std::make_shared<PerspectiveCam>(vec2i{1024, 768}, 50);
-        ProbedNavigation navigation(shell, camera, {0, 0, 0}, 10, 0.9f, 40);
+        const auto navigation = ProbedNavigation::create(shell, camera);
         shell.scrollEventQueue()({c.xoffset, c.yoffset});
-        EXPECT_TRUE(scenetest::sixDigits(navigation.distance(), c.distance));
+        EXPECT_TRUE(scenetest::sixDigits(navigation->distance(), c.distance));
         EXPECT_TRUE(matches(camera->position(), {0, 0, c.distance}));
         EXPECT_TRUE(matches(camera->forward(), {0, 0, -1}));
     }
@@ -135,11 +142,30 @@ TEST_F(PlanetNavigation, CenterMovesTheCamera) {
     moveTo(30, -20);
     const quat orientation = camera->orientation();
     const vec3 before = camera->position();
-    navigation.center({1, 2, 3});
-    EXPECT_EQ(navigation.center(), (vec3{1, 2, 3}));
+    navigation->center({1, 2, 3});
+    EXPECT_EQ(navigation->center(), (vec3{1, 2, 3}));
     EXPECT_EQ(camera->orientation(), orientation);
     EXPECT_TRUE(matches(camera->position(), before + vec3{1, 2, 3}));
     expectFacing({1, 2, 3}, 10);
+}
+
+// The queues hold the only shares of a navigation whose maker let it go: they
+// keep it working until they are cleared.
+TEST(OrbitalNavigation, TheShellsQueuesKeepANavigationItsOwnerLetGo) {
+    QueueShell shell;
+    const auto camera = std::make_shared<PerspectiveCam>(vec2i{1024, 768}, 50);
+    const std::weak_ptr<OrbitalNavigation> navigation =
+        OrbitalNavigation::create(shell, camera, {0, 0, 0}, 10, 0.9f, 40);
+    EXPECT_FALSE(navigation.expired());
+    shell.mouseMoveEventQueue()({100, 100});
+    shell.mouseButtonEventQueue()({0, 1, 0});
+    shell.mouseMoveEventQueue()({110, 100});
+    EXPECT_TRUE(matches(camera->orientation(), {0.997189f, 0, -0.0749297f, 0}));
+    shell.scrollEventQueue()({0, 1});
+    EXPECT_TRUE(matches(camera->view() * vec4{0, 0, 0, 1}, {0, 0, -10.666667f, 1}));
+
+    shell.clearQueues();
+    EXPECT_TRUE(navigation.expired());
 }
 
 // Dragging follows the last button event alone.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -138,6 +139,21 @@ TEST(MeshCreator, EachVertexKeepsTheIndexListAsItStoodAndReadsVerticesLate) {
     creator.putVertex({2, 2, 2});
     ASSERT_EQ(slices.size(), 1u);
     EXPECT_EQ(floats(slices[0]), (std::vector<float>{2, 2, 2}));
+}
+
+TEST(MeshCreator, EachVertexWalksItsOwnCopyOfTheIndexList) {
+    FullCreator creator = twoNumberedVertices();
+    const std::uint16_t list[] = {1, 0};
+    creator.putIndexes(list);
+    const VertexSlices slices = creator.eachVertex();
+    // The list is handed on, and another takes its place.
+    const std::vector<std::uint16_t> handedOn = std::move(creator.indexes());
+    creator.indexes() = {0, 0, 0};
+
+    std::vector<std::vector<float>> walked;
+    for (const auto slice : slices) walked.push_back(floats(slice));
+    EXPECT_EQ(walked, (std::vector<std::vector<float>>{{8, 9, 10, 11, 12, 13, 14, 15}, {0, 1, 2, 3, 4, 5, 6, 7}}));
+    EXPECT_EQ(handedOn, (std::vector<std::uint16_t>{1, 0}));
 }
 
 // ---- the icosahedron -----------------------------------------------------------
@@ -297,12 +313,25 @@ TEST(SubdivideTriangle, EvenSubdivisionPutsTheEdgeMidpoint) {
     EXPECT_FALSE(std::signbit(midpoint.x));
 }
 
-TEST(SubdivideTriangle, RejectsFewerThanTwoSubdivisions) {
-    for (const unsigned n : {0u, 1u}) {
+TEST(SubdivideTriangle, RejectsCountsOutsideTwoTo360) {
+    for (const std::uint32_t n : {0u, 1u, 361u, 65535u, 4294967295u}) {
+        SCOPED_TRACE(n);
         PositionCreator creator;
-        EXPECT_THROW(subdivideTriangle(face0[0], face0[1], face0[2], n, creator), Exception) << n;
-        EXPECT_TRUE(creator.vertices().empty()) << n;
+        try {
+            subdivideTriangle(face0[0], face0[1], face0[2], n, creator);
+            ADD_FAILURE() << "no failure";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), "subdivideTriangle needs 2 to 360 subdivisions, not " + std::to_string(n));
+        }
+        EXPECT_TRUE(creator.vertices().empty());
+        EXPECT_TRUE(creator.indexes().empty());
     }
+    // The largest grid: 65342 points, each with its own index.
+    PositionCreator creator;
+    subdivideTriangle(face0[0], face0[1], face0[2], 360, creator);
+    EXPECT_EQ(creator.vertices().size(), 65342u * 3);
+    EXPECT_EQ(creator.indexes().size(), 3u * 360 * 360);
+    EXPECT_EQ(std::ranges::max(creator.indexes()), 65341);
 }
 
 // ---- unitSphereUV ---------------------------------------------------------------

@@ -26,10 +26,15 @@ TEST(ShaderHandle, DefaultAndNoneAreNotValid) {
 }
 
 TEST(ShaderException, EveryInstanceReportsItsConstructorInTheShaderModule) {
-    const ShaderException first("one"), second("two");
+    // Made on two lines of this file: both report the one line of the shader module.
+    const ShaderException first("one");
+    const unsigned firstLine = __LINE__ - 1;
+    const ShaderException second("two");
     EXPECT_STREQ(first.typeName(), "tarnveld.shader.ShaderException");
     EXPECT_STREQ(first.file(), "source/tarnveld/shader.cpp");
+    EXPECT_STREQ(second.file(), "source/tarnveld/shader.cpp");
     EXPECT_EQ(first.line(), second.line());
+    EXPECT_NE(first.line(), firstLine);
     EXPECT_EQ(second.message(), "two");
 }
 
@@ -72,6 +77,30 @@ TEST(Stride, SumsAttributesInOrderWhetherLocatedOrNot) {
         {"position", 0, GL_FLOAT, 3}, {"unused", -1, GL_FLOAT, 2}, {"id", 2, GL_INT, 1}, {"flags", -1, GL_BYTE, 3}};
     EXPECT_EQ(stride(attributes), 12 + 8 + 4 + 3);
     EXPECT_EQ(stride(std::span<const Attribute>()), 0);
+}
+
+TEST(Stride, WrapsAroundIn32BitsForHugeSizes) {
+    const struct {
+        Attribute attribute;
+        std::int32_t bytes;
+    } cases[] = {
+        {{"floats", 0, GL_FLOAT, 2147483647}, -4},            // 2^33 - 4
+        {{"matrices", 0, GL_FLOAT_MAT4, 1 << 26}, 0},          // 2^32
+        {{"negative", 0, GL_FLOAT_VEC3, -2147483647 - 1}, 0},  // -3 * 2^33
+        {{"odd", 0, GL_BOOL_VEC3, 1 << 30}, -1073741824},      // 3 * 2^30
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.attribute.stride(), c.bytes) << c.attribute.name;
+        EXPECT_NE(c.attribute.toString().find(",stride=" + std::to_string(c.bytes) + ","), std::string::npos)
+            << c.attribute.toString();
+    }
+    // 2^30 + 2^30 = 2^31 wraps to -2^31; three more of 2^30 and one of -4 make
+    // 5 * 2^30 - 4, which is 2^30 - 4 modulo 2^32.
+    const Attribute halves[] = {{"a", 0, GL_BYTE, 1 << 30}, {"b", -1, GL_UNSIGNED_BYTE, 1 << 30}};
+    EXPECT_EQ(stride(halves), -2147483647 - 1);
+    const Attribute more[] = {halves[0], halves[1], {"c", 0, GL_FLOAT, 1 << 28}, {"d", 0, GL_FLOAT, 1 << 28},
+                              {"e", 0, GL_FLOAT, 1 << 28}, {"f", 0, GL_FLOAT, -1}};
+    EXPECT_EQ(stride(more), (1 << 30) - 4);
 }
 
 TEST(UniformText, WritesSizeOnlyWhenNotOne) {
