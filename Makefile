@@ -1,8 +1,9 @@
 # Velquor, on Debian 12: `make run` builds and runs the viewer, `make test`
 # builds it and runs every test (under a private Xvfb when there is no display),
 # `make sanitize` does the same in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
-# Both first install the Debian packages below that are missing, with apt-get,
+# UndefinedBehaviorSanitizer, `make bench` builds it and prints the frame
+# benchmark's tables (bench/frame.sh).
+# Each first installs the Debian packages below that are missing, with apt-get,
 # when run as root or with sudo at hand.
 
 PACKAGES := make cmake g++ python3 pkg-config \
@@ -15,7 +16,7 @@ BUILD := build
 SANITIZE_BUILD := build-sanitize
 JOBS := $(shell nproc 2>/dev/null || echo 4)
 
-.PHONY: all deps build run test sanitize clean
+.PHONY: all deps build run test sanitize bench clean
 
 all: build
 
@@ -48,6 +49,9 @@ sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DVELQUOR_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	tests/sanitizer/run.sh $(SANITIZE_BUILD)
+
+bench: build
+	bench/frame.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
