@@ -2,7 +2,8 @@
 # builds it and runs every test (under a private Xvfb when there is no display),
 # `make sanitize` does the same in a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, `make bench` builds it and prints the frame
-# benchmark's tables (bench/frame.sh).
+# benchmark's tables (bench/frame.sh), `make references` builds it and rewrites
+# the rendering test's reference images (tests/gl/references/) from this build.
 # Each first installs the Debian packages below that are missing, with apt-get,
 # when run as root or with sudo at hand.
 
@@ -16,7 +17,7 @@ BUILD := build
 SANITIZE_BUILD := build-sanitize
 JOBS := $(shell nproc 2>/dev/null || echo 4)
 
-.PHONY: all deps build run test sanitize bench clean
+.PHONY: all deps build run test sanitize bench references clean
 
 all: build
 
@@ -52,6 +53,10 @@ sanitize: deps
 
 bench: build
 	bench/frame.sh $(BUILD)
+
+references: build
+	cd $(BUILD) && VELQUOR_UPDATE_REFERENCES=1 ../tests/with-display.sh \
+		tests/gl_tests --gtest_filter='ReferenceImages.*'
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
