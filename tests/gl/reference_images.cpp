@@ -101,11 +101,12 @@ struct Difference {
     Image picture;                // the differences, amplified
 };
 
-// How far the picture may stray: a few pixels along edges where the
-// CPU-side arithmetic rounds differently, nothing broad.
-constexpr int tolerance = 8;
-constexpr int pixelsAllowedOverTolerance = 32;
-constexpr double meanAllowed = 0.05;
+// How far the picture may stray. llvmpipe draws the same pixels at every run;
+// the sanitizer build's CPU-side arithmetic moves a few edge pixels by one
+// level (4 pixels at most in these views). Beyond that any change shows.
+constexpr int tolerance = 2;
+constexpr int pixelsAllowedOverTolerance = 16;
+constexpr double meanAllowed = 0.01;
 constexpr int diffGain = 16;
 
 Difference compare(const Image& actual, const Image& reference) {
