@@ -14,10 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -416,10 +415,12 @@ double medianRatio(const std::vector<Results>& viewer, const std::vector<Results
     return median(ratios);
 }
 
+constexpr int labelWidth = 36, columnWidth = 9;
+
 void printRow(const std::string& label, double viewer, double floor, double ratio) {
-    std::cout << "  " << std::left << std::setw(30) << label << std::right << std::fixed << std::setprecision(1)
-              << std::setw(9) << viewer << std::setw(9) << floor;
-    if (floor >= 0.05) std::cout << std::setprecision(2) << std::setw(9) << ratio;
+    std::cout << "  " << std::left << std::setw(labelWidth) << label << std::right << std::fixed << std::setprecision(1)
+              << std::setw(columnWidth) << viewer << std::setw(columnWidth) << floor;
+    if (floor >= 0.05) std::cout << std::setprecision(2) << std::setw(columnWidth) << ratio;
     std::cout << '\n';
 }
 
@@ -444,15 +445,15 @@ void printTable(const std::vector<Results>& viewer, const std::vector<Results>& 
               << options.frames << " frames after " << options.warmUpFrames << " of warm-up, then "
               << options.passFrames << " split by pass. Medians over the rounds;\n"
               << "ratio = median of the rounds' viewer/floor.\n\n"
-              << "  " << std::left << std::setw(30) << "" << std::right << std::setw(9) << "viewer" << std::setw(9)
-              << "floor" << std::setw(9) << "ratio" << '\n';
+              << "  " << std::left << std::setw(labelWidth) << "" << std::right << std::setw(columnWidth) << "viewer"
+              << std::setw(columnWidth) << "floor" << std::setw(columnWidth) << "ratio" << '\n';
     const Table table{viewer, floor};
     table.heading("Frame (ms)");
     table.row("median", "frame.median");
     table.row("95th percentile", "frame.p95");
     table.heading("CPU per frame (ms)");
     table.row("main thread", "cpu.main");
-    table.row("llvmpipe workers, all", "cpu.llvmpipe");
+    table.row("llvmpipe workers, together", "cpu.llvmpipe");
     table.row("other threads", "cpu.other");
     table.heading("Passes, glFinish after each (ms)");
     for (const auto& [key, value] : first)
@@ -464,7 +465,7 @@ void printTable(const std::vector<Results>& viewer, const std::vector<Results>& 
     table.row("image decoding and upload", "startup.images");
     table.row("mesh uploads", "startup.meshes");
     table.row("icospheres and the rest", "startup.other");
-    table.row("first frame", "startup.firstFrame");
+    table.row("first frame (shaders JIT-compiled)", "startup.firstFrame");
     table.row("to the first swapped frame", "startup.toFirstSwap");
 }
 
@@ -472,6 +473,8 @@ int compareWithFloor() {
     tarnveld::startUpPaths();
     const std::string viewerExecutable = std::filesystem::canonical("/proc/self/exe");
     const std::string floorExecutable = tarnveld::projectBaseDirectory() + "bench-floor/bin/frame_bench";
+    if (access(floorExecutable.c_str(), X_OK) != 0)
+        throw tarnveld::Exception(floorExecutable + " is missing: build the bench_floor target");
     std::vector<Results> viewer, floor;
     for (int round = 0; round < options.rounds; ++round) {
         viewer.push_back(runChild(viewerExecutable));
