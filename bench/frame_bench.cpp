@@ -26,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -120,6 +121,20 @@ void removeAll() {
     std::apply([](auto... timer) { (decltype(timer)::remove(), ...); }, Timers{});
 }
 
+// ---- frames ------------------------------------------------------------------
+
+// One step of the shell's loop, without waiting for the step to fall due.
+void drawFrame(Shell& shell) {
+    shell.window().pollEvents();
+    shell.updateQueue()();
+    shell.renderQueue()(shell.timestep());
+}
+
+void frame(Shell& shell) {
+    drawFrame(shell);
+    shell.window().swapBuffers();
+}
+
 // ---- per-pass split ------------------------------------------------------------
 
 // Splits frames at every pass: each Renderer::render begins with a framebuffer
@@ -189,16 +204,15 @@ void remove() {
 }
 
 // One frame split by pass: the milliseconds of each row.
-template <class DrawFrame, class Swap>
-std::vector<double> splitFrame(DrawFrame drawFrame, Swap swap) {
+std::vector<double> splitFrame(Shell& shell) {
     frameMs.assign(rows.size(), 0.0);
     openRow = 0;
     openRowNamed = true;
     openedAt = Clock::now();
-    drawFrame();
+    drawFrame(shell);
     closeOpenRow();
     openRow = rows.size() - 1;
-    swap();
+    shell.window().swapBuffers();
     frameMs[openRow] += msBetween(openedAt, Clock::now());
     return frameMs;
 }
@@ -258,18 +272,6 @@ void emitCpuTimes(const std::map<int, ThreadTime>& before, const std::map<int, T
 
 // ---- the child: one bundle measured --------------------------------------------
 
-// One step of the shell's loop, without waiting for the step to fall due.
-void drawFrame(Shell& shell) {
-    shell.window().pollEvents();
-    shell.updateQueue()();
-    shell.renderQueue()(shell.timestep());
-}
-
-void frame(Shell& shell) {
-    drawFrame(shell);
-    shell.window().swapBuffers();
-}
-
 void emitPassSplit(Shell& shell, const velquor::Viewer& viewer) {
     passes::nameRows(viewer);
     // The last row: the whole split frame, longer than an unsplit one since no
@@ -277,8 +279,7 @@ void emitPassSplit(Shell& shell, const velquor::Viewer& viewer) {
     std::vector<std::vector<double>> rowFrames(passes::rows.size() + 1);
     passes::install();
     for (int i = 0; i < options.passFrames; ++i) {
-        const std::vector<double> ms =
-            passes::splitFrame([&] { drawFrame(shell); }, [&] { shell.window().swapBuffers(); });
+        const std::vector<double> ms = passes::splitFrame(shell);
         for (std::size_t row = 0; row < ms.size(); ++row) rowFrames[row].push_back(ms[row]);
         rowFrames.back().push_back(std::accumulate(ms.begin(), ms.end(), 0.0));
     }
@@ -434,7 +435,15 @@ struct Table {
     }
 };
 
-void printTable(const std::vector<Results>& viewer, const std::vector<Results>& floor) {
+// The system's load average over the last minute, as /proc/loadavg gives it.
+std::string loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string minute;
+    file >> minute;
+    return minute;
+}
+
+void printTable(const std::vector<Results>& viewer, const std::vector<Results>& floor, const std::string& loadBefore) {
     const Results& first = viewer.front();
     const char* threadSetting = std::getenv("LP_NUM_THREADS");
     std::cout << "Frame benchmark: " << first.at("window.width") << " x " << first.at("window.height")
@@ -444,7 +453,8 @@ void printTable(const std::vector<Results>& viewer, const std::vector<Results>& 
               << options.rounds << (options.rounds == 1 ? " round" : " rounds") << ", viewer and floor alternated; "
               << options.frames << " frames after " << options.warmUpFrames << " of warm-up, then "
               << options.passFrames << " split by pass. Medians over the rounds;\n"
-              << "ratio = median of the rounds' viewer/floor.\n\n"
+              << "ratio = median of the rounds' viewer/floor. Load average " << loadBefore << " before, "
+              << loadAverage() << " after, on " << std::thread::hardware_concurrency() << " cores.\n\n"
               << "  " << std::left << std::setw(labelWidth) << "" << std::right << std::setw(columnWidth) << "viewer"
               << std::setw(columnWidth) << "floor" << std::setw(columnWidth) << "ratio" << '\n';
     const Table table{viewer, floor};
@@ -475,12 +485,13 @@ int compareWithFloor() {
     const std::string floorExecutable = tarnveld::projectBaseDirectory() + "bench-floor/bin/frame_bench";
     if (access(floorExecutable.c_str(), X_OK) != 0)
         throw tarnveld::Exception(floorExecutable + " is missing: build the bench_floor target");
+    const std::string loadBefore = loadAverage();
     std::vector<Results> viewer, floor;
     for (int round = 0; round < options.rounds; ++round) {
         viewer.push_back(runChild(viewerExecutable));
         floor.push_back(runChild(floorExecutable));
     }
-    printTable(viewer, floor);
+    printTable(viewer, floor, loadBefore);
     return 0;
 }
 
