@@ -52,10 +52,10 @@ double msBetween(Clock::time_point from, Clock::time_point to) {
 constexpr std::uint32_t benchSeed = 20261215;
 
 struct Options {
-    int warmUpFrames = 20;
-    int frames = 150;
-    int passFrames = 30;
-    int rounds = 3;
+    int warmUpFrames = 10;
+    int frames = 120;
+    int passFrames = 20;
+    int rounds = 5;
 };
 Options options;
 
@@ -267,6 +267,7 @@ void emitCpuTimes(const std::map<int, ThreadTime>& before, const std::map<int, T
     emit("cpu.main", mainMs / frames);
     emit("cpu.llvmpipe", workerMs / frames);
     emit("cpu.other", otherMs / frames);
+    emit("cpu.all", (mainMs + workerMs + otherMs) / frames);
     emit("llvmpipe.threads", workers);
 }
 
@@ -408,12 +409,12 @@ double medianOf(const std::vector<Results>& rounds, const std::string& key) {
     return median(values);
 }
 
-// The median over the rounds of the viewer's figure divided by the floor's of
-// the same round.
-double medianRatio(const std::vector<Results>& viewer, const std::vector<Results>& floor, const std::string& key) {
+// The viewer's figure divided by the floor's, round by round.
+std::vector<double> ratios(const std::vector<Results>& viewer, const std::vector<Results>& floor,
+                           const std::string& key) {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < viewer.size(); ++i) ratios.push_back(viewer[i].at(key) / floor[i].at(key));
-    return median(ratios);
+    return ratios;
 }
 
 constexpr int labelWidth = 36, columnWidth = 9;
@@ -431,7 +432,13 @@ struct Table {
 
     void heading(const std::string& title) const { std::cout << title << '\n'; }
     void row(const std::string& label, const std::string& key) const {
-        printRow(label, medianOf(viewer, key), medianOf(floor, key), medianRatio(viewer, floor, key));
+        printRow(label, medianOf(viewer, key), medianOf(floor, key), median(ratios(viewer, floor, key)));
+    }
+    // The ratio of each round, in round order, to show how noisy the machine was.
+    void roundRatios(const std::string& label, const std::string& key) const {
+        std::cout << "  " << std::left << std::setw(labelWidth) << label << std::right << std::setprecision(2);
+        for (const double ratio : ratios(viewer, floor, key)) std::cout << ' ' << ratio;
+        std::cout << '\n';
     }
 };
 
@@ -461,10 +468,12 @@ void printTable(const std::vector<Results>& viewer, const std::vector<Results>& 
     table.heading("Frame (ms)");
     table.row("median", "frame.median");
     table.row("95th percentile", "frame.p95");
+    table.roundRatios("median, ratio in each round", "frame.median");
     table.heading("CPU per frame (ms)");
     table.row("main thread", "cpu.main");
     table.row("llvmpipe workers, together", "cpu.llvmpipe");
     table.row("other threads", "cpu.other");
+    table.row("all threads", "cpu.all");
     table.heading("Passes, glFinish after each (ms)");
     for (const auto& [key, value] : first)
         if (key.starts_with("pass.")) table.row(key.substr(8), key);
