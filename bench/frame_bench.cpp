@@ -80,7 +80,9 @@ double percentile95(std::vector<double> values) {
 
 // ---- start-up split ----------------------------------------------------------
 
-// What the entry points timed during the viewer's construction serve.
+// What the entry points timed during the viewer's construction serve. The
+// image bucket also holds the render targets' empty textures, which take no
+// measurable time.
 enum Bucket { shaderBuilds, imageDecoding, meshUploads, bucketCount };
 double bucketMs[bucketCount] = {};
 
@@ -301,6 +303,7 @@ int runFrames() {
     const Clock::time_point windowMade = Clock::now();
     installAll<GLTimers>();
     velquor::randomGenerator().seed(benchSeed);
+    // The camera stays where the navigation puts it: the start view.
     const velquor::Viewer viewer = velquor::buildViewer(shell);
     const Clock::time_point built = Clock::now();
     removeAll<GLTimers>();
