@@ -141,25 +141,48 @@ void frame(Shell& shell) {
 
 // Splits frames at every pass: each Renderer::render begins with a framebuffer
 // switch or with its program, so wrappers of glBindFramebuffer and glUseProgram
-// finish what was drawn so far (glFinish) and start the next pass's clock. The
-// program names the pass. Installed only for the frames that are split.
+// finish what was drawn so far (glFinish) and start the next pass's clocks:
+// the wall clock and the main thread's CPU clock, which counts the vertex,
+// geometry and set-up work that llvmpipe does on the calling thread and not
+// the wait for its rasterizer threads. The program names the pass. Installed
+// only for the frames that are split.
 namespace passes {
+
+// The milliseconds of each row of one frame.
+struct Split {
+    std::vector<double> wall, mainThread;
+};
 
 std::vector<std::string> rows;  // row 0: the update queue and what precedes the first draw
 std::map<GLuint, std::size_t> rowOfProgram;
-std::vector<double> frameMs;  // per row, for the frame being drawn
+Split frame;  // the frame being drawn
 std::size_t openRow = 0;
 bool openRowNamed = true;  // false after a framebuffer switch, until the program names the pass
 Clock::time_point openedAt;
+double openedAtCpuMs = 0;
 
 PFNGLBINDFRAMEBUFFERPROC realBindFramebuffer = nullptr;
 PFNGLUSEPROGRAMPROC realUseProgram = nullptr;
 
+double mainThreadCpuMs() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+}
+
+// Adds the time since the last mark to the open row and marks now.
+void addToOpenRow() {
+    const Clock::time_point now = Clock::now();
+    const double cpuMs = mainThreadCpuMs();
+    frame.wall[openRow] += msBetween(openedAt, now);
+    frame.mainThread[openRow] += cpuMs - openedAtCpuMs;
+    openedAt = now;
+    openedAtCpuMs = cpuMs;
+}
+
 void closeOpenRow() {
     tarnveld::glFinish();
-    const Clock::time_point now = Clock::now();
-    frameMs[openRow] += msBetween(openedAt, now);
-    openedAt = now;
+    addToOpenRow();
 }
 
 void bindFramebuffer(GLenum target, GLuint framebuffer) {
@@ -205,18 +228,19 @@ void remove() {
     tarnveld::glUseProgram = realUseProgram;
 }
 
-// One frame split by pass: the milliseconds of each row.
-std::vector<double> splitFrame(Shell& shell) {
-    frameMs.assign(rows.size(), 0.0);
+// One frame split by pass.
+Split splitFrame(Shell& shell) {
+    frame = {std::vector<double>(rows.size()), std::vector<double>(rows.size())};
     openRow = 0;
     openRowNamed = true;
     openedAt = Clock::now();
+    openedAtCpuMs = mainThreadCpuMs();
     drawFrame(shell);
     closeOpenRow();
     openRow = rows.size() - 1;
     shell.window().swapBuffers();
-    frameMs[openRow] += msBetween(openedAt, Clock::now());
-    return frameMs;
+    addToOpenRow();
+    return frame;
 }
 
 }  // namespace passes
@@ -275,25 +299,38 @@ void emitCpuTimes(const std::map<int, ThreadTime>& before, const std::map<int, T
 
 // ---- the child: one bundle measured --------------------------------------------
 
-void emitPassSplit(Shell& shell, const velquor::Viewer& viewer) {
-    passes::nameRows(viewer);
-    // The last row: the whole split frame, longer than an unsplit one since no
-    // pass overlaps the next.
-    std::vector<std::vector<double>> rowFrames(passes::rows.size() + 1);
-    passes::install();
-    for (int i = 0; i < options.passFrames; ++i) {
-        const std::vector<double> ms = passes::splitFrame(shell);
-        for (std::size_t row = 0; row < ms.size(); ++row) rowFrames[row].push_back(ms[row]);
-        rowFrames.back().push_back(std::accumulate(ms.begin(), ms.end(), 0.0));
-    }
-    passes::remove();
-    passes::rows.push_back("split frame, in all");
-    // Numbered, so that the rows keep the order of the frame.
+// Per row, the frames' values; the last row holds each frame's sum.
+using RowFrames = std::vector<std::vector<double>>;
+
+void addFrame(RowFrames& rowFrames, const std::vector<double>& frame) {
+    for (std::size_t row = 0; row < frame.size(); ++row) rowFrames[row].push_back(frame[row]);
+    rowFrames.back().push_back(std::accumulate(frame.begin(), frame.end(), 0.0));
+}
+
+// Emits the median of each row as "<prefix>.NN <row>", numbered so that the
+// rows keep the order of the frame.
+void emitRows(const std::string& prefix, const RowFrames& rowFrames) {
     for (std::size_t row = 0; row < rowFrames.size(); ++row) {
         std::ostringstream key;
-        key << "pass." << std::setw(2) << std::setfill('0') << row << ' ' << passes::rows[row];
+        key << prefix << '.' << std::setw(2) << std::setfill('0') << row << ' ' << passes::rows[row];
         emit(key.str(), median(rowFrames[row]));
     }
+}
+
+void emitPassSplit(Shell& shell, const velquor::Viewer& viewer) {
+    passes::nameRows(viewer);
+    RowFrames wall(passes::rows.size() + 1), mainThread(passes::rows.size() + 1);
+    passes::install();
+    for (int i = 0; i < options.passFrames; ++i) {
+        const passes::Split split = passes::splitFrame(shell);
+        addFrame(wall, split.wall);
+        addFrame(mainThread, split.mainThread);
+    }
+    passes::remove();
+    // Longer than an unsplit frame, since no pass overlaps the next.
+    passes::rows.push_back("split frame, in all");
+    emitRows("pass", wall);
+    emitRows("passcpu", mainThread);
 }
 
 int runFrames() {
@@ -480,6 +517,9 @@ void printTable(const std::vector<Results>& viewer, const std::vector<Results>& 
     table.heading("Passes, glFinish after each (ms)");
     for (const auto& [key, value] : first)
         if (key.starts_with("pass.")) table.row(key.substr(8), key);
+    table.heading("Passes, main thread's CPU: vertex, geometry, set-up (ms)");
+    for (const auto& [key, value] : first)
+        if (key.starts_with("passcpu.")) table.row(key.substr(11), key);
     table.heading("Start-up (ms)");
     table.row("before main", "startup.beforeMain");
     table.row("window and context", "startup.window");
