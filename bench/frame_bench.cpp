@@ -10,6 +10,7 @@
 // thread and of llvmpipe's workers, the time of each pass with a glFinish
 // after it, and the start-up split. `--run` is the child: it measures one
 // bundle and prints "bench: <value> <key>" lines.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -390,7 +391,8 @@ using Results = std::map<std::string, double>;
 // as does the child's own. A child that fails raises.
 Results runChild(const std::string& executable) {
     int ends[2];
-    if (pipe(ends) != 0) throw tarnveld::ErrnoException(errno);
+    // Close-on-exec, so that later children do not hold this one's pipe open.
+    if (pipe2(ends, O_CLOEXEC) != 0) throw tarnveld::ErrnoException(errno);
     const std::vector<std::string> args = {executable, "--run", std::to_string(options.warmUpFrames),
                                            std::to_string(options.frames), std::to_string(options.passFrames)};
     std::vector<char*> argv;
@@ -418,8 +420,10 @@ Results runChild(const std::string& executable) {
     close(ends[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw tarnveld::Exception(executable + " --run failed with status " + std::to_string(status));
+    if (WIFSIGNALED(status))
+        throw tarnveld::Exception(executable + " --run ended on signal " + std::to_string(WTERMSIG(status)));
+    if (WEXITSTATUS(status) != 0)
+        throw tarnveld::Exception(executable + " --run failed with status " + std::to_string(WEXITSTATUS(status)));
 
     Results results;
     std::istringstream lines(output);
