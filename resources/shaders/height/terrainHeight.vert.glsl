@@ -4,7 +4,6 @@
 #extension GL_ARB_shading_language_include : require
 #include "/terrain.glsl"
 
-uniform mat4 model;
 uniform mat4 modelView;
 uniform mat4 modelViewProjection;
 uniform vec3 terrainSeed;
@@ -12,11 +11,9 @@ uniform vec3 terrainSeed;
 in vec3 position;
 in vec3 normal;
 
-out vec3 world;
-
 void main()
 {
-    vec3 surface = terrainPoint(position, normal, terrainShape(normal, terrainSeed, seenFromCamera(modelView, normal)).w);
-    world = (model * vec4(surface, 1.0)).xyz;
+    int octaves = seenFromCamera(modelView, normal) ? continentOctaves : 0;
+    vec3 surface = terrainPoint(position, normal, terrainShape(normal, terrainSeed, octaves).w);
     gl_Position = modelViewProjection * vec4(surface, 1.0);
 }

@@ -5,6 +5,9 @@
 #ifndef TERRAIN_GLSL
 #define TERRAIN_GLSL
 
+// One fetch of the shadow map gathers the four texels around a point.
+#extension GL_ARB_texture_gather : require
+
 #include "/noise3D.glsl"
 
 const float pi = 3.14159265359;
@@ -112,17 +115,18 @@ const float seaFloorSlope = 1.6;
 const float innerRadius = 1.9;
 const float outerRadius = 2.14;
 
-// The height the displacing passes place the surface at. Where `seen` is
-// false no one sees the height, and none of its noise is summed: a batch of
-// such corners passes the loops at once. The surface then stays just below
-// sea level, between the two radii above.
-vec4 terrainShape(vec3 dir, vec3 seed, bool seen)
+// The height the displacing passes place the surface at, from the continents'
+// first `octaves` octaves and the mountains. Where no one sees the height,
+// `octaves` is 0 and none of its noise is summed: a batch of such corners
+// passes the loops at once. The surface then stays just below sea level,
+// between the two radii above.
+vec4 terrainShape(vec3 dir, vec3 seed, int octaves)
 {
     vec3 offset = seedOffset(seed);
-    vec4 land = fractalNoise(dir, offset, continentFrequency, 0, seen ? continentOctaves : 0);
+    vec4 land = fractalNoise(dir, offset, continentFrequency, 0, octaves);
     land.w -= seaShare;
     vec4 ridges[ridgeCount] = vec4[](vec4(0.0), vec4(0.0));
-    if (seen) {
+    if (octaves > 0) {
         int k = 0;
         do {
             vec4 ridge = ridgeOf(simplexNoise3(dir * ridgeFrequency[k] + offset + ridgeShift[k]), chainSharpness);
@@ -133,6 +137,12 @@ vec4 terrainShape(vec3 dir, vec3 seed, bool seen)
     vec4 mountains = productOf(smoothStepOf(mountainFoot, mountainRise, land), chains);
     return (land.w < 0.0 ? seaFloorSlope * land : land) + mountains;
 }
+
+// The shadow map's texels are about 0.026 model units wide (20 units over
+// 768 rows). Past its first two octaves the continents' noise moves the
+// surface by less than half of that (0.44 terrainRelief in all), so the shadow
+// pass sums only those two; the mountains stay whole.
+const int shadowOctaves = 2;
 
 // ---- which corners need their height ----------------------------------------
 
@@ -273,9 +283,13 @@ vec3 toDisplay(vec3 c) { return sqrt(c); }
 // front of that depth. It is looked up a little off the surface, along the
 // triangle's normal (the farther, the more the triangle turns from the light)
 // and toward the light, which keeps a surface from shadowing itself.
+//
+// The four texels around the point are fetched at once, each compared with
+// the point's depth, and the four answers blended by the point's place among
+// them: compared first and filtered after, so a shadow's edge is a smooth ramp
+// one texel wide instead of a staircase.
 const float shadowNormalOffset = 0.03;  // model units, about one texel of the map, at most twice that
 const float shadowLightOffset = 0.02;   // model units toward the light
-const float shadowSpread = 0.75;        // texels from the centre of the four taps
 
 float sunVisibility(sampler2D shadowMap, mat4 shadowMatrix, vec3 world, vec3 face, vec3 toLight)
 {
@@ -284,31 +298,15 @@ float sunVisibility(sampler2D shadowMap, mat4 shadowMatrix, vec3 world, vec3 fac
     vec3 coord = clip.xyz / clip.w * 0.5 + 0.5;
     if (any(lessThan(coord, vec3(0.0))) || any(greaterThan(coord, vec3(1.0))))
         return 1.0;
-    vec2 spread = shadowSpread / vec2(textureSize(shadowMap, 0));
-    vec4 depths = vec4(textureLod(shadowMap, coord.xy + vec2(-spread.x, -spread.y), 0.0).r,
-                       textureLod(shadowMap, coord.xy + vec2(spread.x, -spread.y), 0.0).r,
-                       textureLod(shadowMap, coord.xy + vec2(-spread.x, spread.y), 0.0).r,
-                       textureLod(shadowMap, coord.xy + vec2(spread.x, spread.y), 0.0).r);
-    return dot(step(vec4(coord.z), depths), vec4(0.25));
-}
-
-// The colour the shadow passes write beside the depth: the depth itself as
-// grey, which makes the light's view easy to look at.
-vec4 lightDepthColor(float depth)
-{
-    return vec4(vec3(depth), 1.0);
-}
-
-// ---- the off-screen height passes -------------------------------------------
-
-// Distance from the camera across the planet, for the colour of the height
-// passes: 0 at the point in front of the planet (frontWorld) and 1 as far
-// behind its centre (backWorld), so 8 bits cover the planet evenly.
-float planetDepth(vec3 world, vec3 camPos, vec3 frontWorld, vec3 backWorld)
-{
-    float front = distance(camPos, frontWorld);
-    float span = 2.0 * distance(frontWorld, backWorld);
-    return clamp((distance(camPos, world) - front) / span, 0.0, 1.0);
+    vec2 size = vec2(textureSize(shadowMap, 0));
+    vec2 texel = coord.xy * size - 0.5;  // in texel centres
+    vec2 corner = floor(texel);
+    vec2 within = texel - corner;
+    // The gathered order: (left, top), (right, top), (right, bottom), (left, bottom),
+    // top being the higher row.
+    vec4 lit = step(vec4(coord.z), textureGather(shadowMap, (corner + 1.0) / size));
+    vec2 rows = mix(lit.wx, lit.zy, within.x);  // bottom row, top row
+    return mix(rows.x, rows.y, within.y);
 }
 
 #endif

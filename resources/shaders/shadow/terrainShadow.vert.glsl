@@ -14,6 +14,6 @@ in vec3 normal;
 
 void main()
 {
-    float height = terrainShape(normal, terrainSeed, seenFromLight(modelView, normal)).w;
+    float height = terrainShape(normal, terrainSeed, seenFromLight(modelView, normal) ? shadowOctaves : 0).w;
     gl_Position = modelViewProjection * vec4(terrainPoint(position, normal, height), 1.0);
 }

@@ -20,7 +20,7 @@ out MoonVertex {
 
 void main()
 {
-    vec4 shape = terrainShape(normal, terrainSeed, seenFromCamera(modelView, normal));
+    vec4 shape = terrainShape(normal, terrainSeed, seenFromCamera(modelView, normal) ? continentOctaves : 0);
     vec3 surface = terrainPoint(position, normal, shape.w);
     v.shape = shape;
     v.world = (model * vec4(surface, 1.0)).xyz;
