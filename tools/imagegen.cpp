@@ -2,7 +2,7 @@
 // argument. Everything is computed from fixed seeds, so every build produces
 // the same files.
 //
-// The eight ground images and the two noise maps tile seamlessly: the viewer
+// The six ground images and the two noise maps tile seamlessly: the viewer
 // samples them with repeat wrapping. They are built from gradient noise on a
 // lattice that wraps around the image. The moon map and its normal map cover
 // the sphere in longitude (across) and latitude (down, from the south pole),
@@ -228,81 +228,114 @@ bool save(const Image& image, bool withAlpha, const std::string& path)
 
 // ---- the ground images ------------------------------------------------------------------
 
+// The terrain shader reads its six grounds from two images: "desert.png" holds
+// the patterns of sand, desert rock, mountain rock and grass in its four
+// channels, and the shader gives each its colours (coast and snow reuse the
+// sand's and the rock's patterns). One lookup thus serves four grounds. Each
+// pattern runs from 0 (the ground's darkest) to 1 (its lightest).
+//
+// The terrain has no mipmaps, so the packed image repeats slowly enough to
+// show about one texel per pixel from the start-up distance: 512 texels over
+// 6.25 model units. The patterns' features are sized for that tile, 2.5 times
+// the width of the tiles of earlier versions.
 constexpr int groundSize = 512;
 
-// Sand: warm, with soft dune ripples that wind across the tile.
-Color sand(float u, float v)
+// Sand: dune ripples that wind across the tile, patches and grain.
+float sand(float u, float v)
 {
-    float warp = tileFractal(u, v, 4, 3, 11);
-    float ripples = 0.5f + 0.5f * std::sin(2.0f * pi * (6.0f * u + 3.0f * v + 1.5f * warp));
-    float patches = tileFractal(u, v, 3, 4, 12);
-    float grain = tileFractal(u, v, 32, 2, 13);
-    Color base = mix(Color{0.80f, 0.64f, 0.42f}, Color{0.90f, 0.76f, 0.52f}, clamp01(0.5f + patches));
-    return scaled(base, 0.9f + 0.1f * ripples + 0.05f * grain);
+    float warp = tileFractal(u, v, 10, 3, 11);
+    float ripples = 0.5f + 0.5f * std::sin(2.0f * pi * (15.0f * u + 8.0f * v + 1.5f * warp));
+    float patches = tileFractal(u, v, 8, 4, 12);
+    float grain = tileFractal(u, v, 80, 2, 13);
+    return clamp01(0.5f * clamp01(0.5f + patches) + 0.3f * ripples + 0.2f * (0.5f + 0.5f * grain));
 }
 
-// Desert rock: red-brown strata, bent by noise, with darker clefts.
-Color desertRock(float u, float v)
+// Desert rock: strata, bent by noise, with darker clefts.
+float desertRock(float u, float v)
 {
-    float bend = tileFractal(u, v, 3, 3, 21);
-    float strata = 0.5f + 0.5f * std::sin(2.0f * pi * (9.0f * v + 2.0f * bend));
-    float clefts = smoothstep(0.75f, 0.95f, tileRidges(u, v, 5, 2, 22));
-    float patches = tileFractal(u, v, 4, 4, 23);
-    float grain = tileFractal(u, v, 32, 2, 24);
-    Color base = mix(Color{0.50f, 0.29f, 0.18f}, Color{0.72f, 0.47f, 0.31f}, clamp01(0.45f * strata + 0.5f + 0.6f * patches));
-    return scaled(base, (1.0f - 0.25f * clefts) * (0.95f + 0.08f * grain));
+    float bend = tileFractal(u, v, 8, 3, 21);
+    float strata = 0.5f + 0.5f * std::sin(2.0f * pi * (22.0f * v + 2.0f * bend));
+    float clefts = smoothstep(0.75f, 0.95f, tileRidges(u, v, 12, 2, 22));
+    float patches = tileFractal(u, v, 10, 4, 23);
+    float grain = tileFractal(u, v, 80, 2, 24);
+    float shade = clamp01(0.45f * strata + 0.3f + 0.6f * patches);
+    return clamp01(shade * (1.0f - 0.35f * clefts) * (0.9f + 0.1f * (0.5f + 0.5f * grain)));
 }
 
-// Mountain rock: cool grey with lighter and darker faces and soft crests.
-Color mountainRock(float u, float v)
+// Mountain rock: lighter and darker faces, soft crests and clefts.
+float mountainRock(float u, float v)
 {
-    float faces = tileFractal(u, v, 4, 5, 31, 0.55f);
-    float crests = smoothstep(0.6f, 0.95f, tileRidges(u, v, 5, 3, 32));
-    float clefts = smoothstep(0.8f, 0.96f, tileRidges(u, v, 7, 2, 33));
-    float grain = tileFractal(u, v, 32, 2, 34);
-    Color base = mix(Color{0.34f, 0.33f, 0.32f}, Color{0.6f, 0.59f, 0.57f}, clamp01(0.5f + faces + 0.25f * crests));
-    return scaled(base, (1.0f - 0.2f * clefts) * (0.95f + 0.08f * grain));
+    float faces = tileFractal(u, v, 10, 5, 31, 0.55f);
+    float crests = smoothstep(0.6f, 0.95f, tileRidges(u, v, 12, 3, 32));
+    float clefts = smoothstep(0.8f, 0.96f, tileRidges(u, v, 18, 2, 33));
+    float grain = tileFractal(u, v, 80, 2, 34);
+    float shade = clamp01(0.5f + faces + 0.25f * crests);
+    return clamp01(shade * (1.0f - 0.3f * clefts) * (0.9f + 0.1f * (0.5f + 0.5f * grain)));
 }
 
-// Grass: green meadows with dark stands of trees and dry, yellowish patches.
-Color grass(float u, float v)
+// Grass: dark stands of trees (0) in light meadows (1), with grain.
+float grass(float u, float v)
 {
-    float woods = tileFractal(u, v, 4, 4, 41);
-    float dryness = tileFractal(u, v, 3, 4, 42);
-    float grain = tileFractal(u, v, 24, 2, 43);
-    Color meadow = mix(Color{0.20f, 0.36f, 0.11f}, Color{0.42f, 0.46f, 0.18f}, smoothstep(-0.1f, 0.4f, dryness));
-    Color c = mix(meadow, Color{0.09f, 0.20f, 0.07f}, smoothstep(0.05f, 0.3f, woods));
-    return scaled(c, 0.92f + 0.1f * grain);
+    float woods = smoothstep(0.05f, 0.3f, tileFractal(u, v, 10, 4, 41));
+    float grain = tileFractal(u, v, 60, 2, 43);
+    return clamp01((1.0f - 0.8f * woods) * (0.85f + 0.15f * (0.5f + 0.5f * grain)));
 }
 
-// Snow: white with soft blue-grey drifts.
-Color snow(float u, float v)
+// The four patterns, in the channels red, green, blue and alpha.
+Color groundPatterns(float u, float v)
 {
-    float drifts = tileFractal(u, v, 4, 4, 51);
-    float grain = tileFractal(u, v, 32, 2, 52);
-    Color c = mix(Color{0.80f, 0.85f, 0.93f}, Color{0.97f, 0.98f, 1.0f}, clamp01(0.55f + drifts));
-    return scaled(c, 0.97f + 0.04f * grain);
+    return {sand(u, v), desertRock(u, v), mountainRock(u, v), grass(u, v)};
 }
 
-// Coast: pale sand, darker where it is wet, with scattered pebbles.
-Color coast(float u, float v)
-{
-    float wet = tileFractal(u, v, 3, 4, 61);
-    float pebbles = smoothstep(0.35f, 0.5f, tileFractal(u, v, 20, 2, 62));
-    float grain = tileFractal(u, v, 32, 2, 63);
-    Color c = mix(Color{0.86f, 0.80f, 0.64f}, Color{0.64f, 0.58f, 0.46f}, smoothstep(-0.1f, 0.35f, wet));
-    c = mix(c, Color{0.55f, 0.52f, 0.48f}, 0.6f * pebbles);
-    return scaled(c, 0.95f + 0.06f * grain);
-}
+// The five other ground files are still loaded, though the shader samples none
+// of them: each holds a small grey swatch of a pattern, which costs start-up
+// little.
+constexpr int swatchSize = 4;
 
-// Noise maps: four independent channels of smooth fractal noise in [0, 1],
-// each with its own scale.
-std::function<Color(float, float)> noiseMap(std::array<int, 4> cells, std::uint32_t seed)
+std::function<Image()> swatch(float (*pattern)(float, float))
 {
-    return [cells, seed](float u, float v) {
-        auto channel = [&](int i) { return clamp01(0.5f + 0.9f * tileFractal(u, v, cells[i], 4, seed + 10u * std::uint32_t(i))); };
-        return Color{channel(0), channel(1), channel(2), channel(3)};
+    return [pattern] {
+        return paint(swatchSize, [pattern](float u, float v) {
+            float shade = pattern(u, v);
+            return Color{shade, shade, shade};
+        });
     };
+}
+
+// The broad noise map: four independent channels of smooth fractal noise in
+// [0, 1], each with its own scale. It repeats 0.7 times per model unit, so 128
+// texels give about one per pixel from the start-up distance.
+constexpr int broadSize = 128;
+
+Color broadNoise(float u, float v)
+{
+    constexpr std::array<int, 4> cells = {2, 3, 4, 6};
+    auto channel = [&](int i) { return clamp01(0.5f + 0.9f * tileFractal(u, v, cells[i], 3, 101u + 10u * std::uint32_t(i))); };
+    return {channel(0), channel(1), channel(2), channel(3)};
+}
+
+// The fine map brings detail to the ground: in red a height of two octaves,
+// which breaks up the coastlines and casts small reliefs at every distance,
+// its slopes along the tile's two axes in green and blue (mapped from
+// [-fineSlopeRange, fineSlopeRange] to [0, 1], in height per tile width), and
+// in alpha a finer grain for close views.
+constexpr int fineSize = 512;
+constexpr float fineSlopeRange = 24.0f;
+
+float fineHeight(float u, float v)
+{
+    return 0.5f * tileFractal(u, v, 10, 2, 201);
+}
+
+Color fineDetail(float u, float v)
+{
+    // Slopes from the height one texel to either side (the noise wraps).
+    constexpr float step = 1.0f / fineSize;
+    float alongU = (fineHeight(u + step, v) - fineHeight(u - step, v)) / (2.0f * step);
+    float alongV = (fineHeight(u, v + step) - fineHeight(u, v - step)) / (2.0f * step);
+    auto slope = [](float x) { return clamp01(0.5f + 0.5f * x / fineSlopeRange); };
+    float grain = tileFractal(u, v, 40, 3, 251);
+    return {clamp01(0.5f + fineHeight(u, v)), slope(alongU), slope(alongV), clamp01(0.5f + 0.9f * grain)};
 }
 
 // ---- the moon ------------------------------------------------------------------------------
@@ -435,17 +468,16 @@ int main(int argc, char** argv)
         bool withAlpha;
         std::function<Image()> make;
     };
-    auto ground = [](Color (*shade)(float, float)) { return [shade] { return paint(groundSize, shade); }; };
     MoonSurface moon = moonSurface();
     std::vector<Output> outputs = {
-        {"terrain_mix.png", true, [] { return paint(groundSize, noiseMap({2, 3, 4, 6}, 101)); }},
-        {"terrain_mix2.png", true, [] { return paint(groundSize, noiseMap({4, 6, 8, 12}, 201)); }},
-        {"desert.png", false, ground(sand)},
-        {"desertRock.png", false, ground(desertRock)},
-        {"mountainTop.png", false, ground(mountainRock)},
-        {"green.png", false, ground(grass)},
-        {"snow.png", false, ground(snow)},
-        {"coast.png", false, ground(coast)},
+        {"terrain_mix.png", true, [] { return paint(broadSize, broadNoise); }},
+        {"terrain_mix2.png", true, [] { return paint(fineSize, fineDetail); }},
+        {"desert.png", true, [] { return paint(groundSize, groundPatterns); }},
+        {"desertRock.png", false, swatch(desertRock)},
+        {"mountainTop.png", false, swatch(mountainRock)},
+        {"green.png", false, swatch(grass)},
+        {"snow.png", false, swatch(mountainRock)},
+        {"coast.png", false, swatch(sand)},
         {"moonfull.png", false, [&] { return moon.albedo; }},
         {"normal.png", false, [&] { return moonNormals(moon.height); }},
     };

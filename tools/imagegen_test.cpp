@@ -31,14 +31,14 @@ struct Expected {
 };
 
 const Expected images[] = {
-    {"terrain_mix.png", 512, 512, true},
+    {"terrain_mix.png", 128, 128, true},
     {"terrain_mix2.png", 512, 512, true},
     {"desert.png", 512, 512, true},
-    {"desertRock.png", 512, 512, true},
-    {"mountainTop.png", 512, 512, true},
-    {"green.png", 512, 512, true},
-    {"snow.png", 512, 512, true},
-    {"coast.png", 512, 512, true},
+    {"desertRock.png", 4, 4, true},
+    {"mountainTop.png", 4, 4, true},
+    {"green.png", 4, 4, true},
+    {"snow.png", 4, 4, true},
+    {"coast.png", 4, 4, true},
     {"moonfull.png", 512, 256, false},
     {"normal.png", 512, 256, false},
 };

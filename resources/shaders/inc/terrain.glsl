@@ -179,26 +179,6 @@ bool seenFromLight(mat4 modelView, vec3 dir)
     return toward.z > farSideFacing * length(toward);
 }
 
-// Finer octaves that only shading sees: they continue the continents' noise,
-// a little stronger, for crisper coasts and ground. At the shore they are
-// calmed, so that the coastline that shading draws strays little from where
-// the displaced surface meets the sea (the water there is clear enough to
-// hide the difference).
-const int detailOctaves = 2;
-const float detailStrength = 2.0;
-const float shoreDetail = 0.5;  // share of the detail right at sea level ...
-const float coastCalm = 0.06;   // ... growing to all of it this far above and below
-
-vec4 terrainDetail(vec3 dir, vec3 seed, vec4 shape)
-{
-    vec3 offset = seedOffset(seed);
-    vec4 detail = fractalNoise(dir, offset, continentFrequency, continentOctaves,
-                               continentOctaves + detailOctaves);
-    vec4 calm = smoothStepOf(0.0, coastCalm, vec4(shape.xyz * sign(shape.w), abs(shape.w)));
-    calm = calm * (1.0 - shoreDetail) + vec4(0.0, 0.0, 0.0, shoreDetail);
-    return detailStrength * productOf(detail, calm);
-}
-
 // The displaced surface point of a mesh vertex: moved along the mesh's unit
 // normal by the height.
 vec3 terrainPoint(vec3 position, vec3 dir, float height)
