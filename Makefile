@@ -1,8 +1,10 @@
 # Velquor, on Debian 12: `make run` builds and runs the viewer, `make test`
 # builds it and runs every test (under a private Xvfb when there is no display),
 # `make sanitize` does the same in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
-# Both first install the Debian packages below that are missing, with apt-get,
+# UndefinedBehaviorSanitizer, `make bench` builds it and prints the frame
+# benchmark's tables (bench/frame.sh), `make references` builds it and rewrites
+# the rendering test's reference images (tests/gl/references/) from this build.
+# Each first installs the Debian packages below that are missing, with apt-get,
 # when run as root or with sudo at hand.
 
 PACKAGES := make cmake g++ python3 pkg-config \
@@ -15,7 +17,7 @@ BUILD := build
 SANITIZE_BUILD := build-sanitize
 JOBS := $(shell nproc 2>/dev/null || echo 4)
 
-.PHONY: all deps build run test sanitize clean
+.PHONY: all deps build run test sanitize bench references clean
 
 all: build
 
@@ -48,6 +50,13 @@ sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DVELQUOR_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	tests/sanitizer/run.sh $(SANITIZE_BUILD)
+
+bench: build
+	bench/frame.sh $(BUILD)
+
+references: build
+	cd $(BUILD) && VELQUOR_UPDATE_REFERENCES=1 ../tests/with-display.sh \
+		tests/gl_tests --gtest_filter='ReferenceImages.*'
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
