@@ -4,7 +4,7 @@
 //
 // The six ground images and the two noise maps tile seamlessly: the viewer
 // samples them with repeat wrapping. They are built from gradient noise on a
-// lattice that wraps around the image. The moon map and its normal map cover
+// lattice that wraps around the image. The moon maps cover
 // the sphere in longitude (across) and latitude (down, from the south pole),
 // as the viewer's moon shader reads them; they are computed on the sphere
 // itself, so they wrap in longitude too.
@@ -30,16 +30,6 @@ constexpr float pi = std::numbers::pi_v<float>;
 struct Color {
     float r, g, b, a = 1.0f;
 };
-
-Color mix(Color x, Color y, float t)
-{
-    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
-}
-
-Color scaled(Color c, float k)
-{
-    return {c.r * k, c.g * k, c.b * k, c.a};
-}
 
 struct Vec3 {
     float x, y, z;
@@ -338,8 +328,13 @@ Color fineDetail(float u, float v)
     return {clamp01(0.5f + fineHeight(u, v)), slope(alongU), slope(alongV), clamp01(0.5f + 0.9f * grain)};
 }
 
-// ---- the moon ------------------------------------------------------------------------------
+// ---- the moons ------------------------------------------------------------------------------
 
+// The two moons share one mesh and one pair of maps, so the maps hold both:
+// "moonfull.png" has the first moon's brightness in red and the second's in
+// green, "normal.png" the first moon's slopes in red and green and the
+// second's in blue and alpha. The moon shader tells the moons apart by their
+// orbits.
 constexpr int moonWidth = 512;
 constexpr int moonHeight = 256;
 
@@ -353,19 +348,35 @@ struct Crater {
     float reachCosine;  // cosine of the angle the crater reaches out to
 };
 
+// What makes one moon unlike the other.
+struct MoonStyle {
+    std::uint32_t seed;
+    int craterCount;
+    float smallest, largest;  // angular radii of the craters
+    float sizeSkew;           // the higher, the fewer large craters
+    float mariaFrequency;     // of the dark plains' noise
+    float mariaLevel;         // noise above which the plains lie: the lower, the more plains
+    float roughness;          // height of the rolling ground between the craters
+};
+
+constexpr MoonStyle moonStyles[2] = {
+    // Old and battered: craters everywhere, several large basins, few plains.
+    {7, 700, 0.010f, 0.26f, 3.0f, 1.6f, 0.15f, 0.15f},
+    // Younger: wide dark plains with fewer, mostly small craters.
+    {19, 350, 0.008f, 0.16f, 5.0f, 1.1f, -0.1f, 0.08f},
+};
+
 // Many small craters, few large ones.
-std::vector<Crater> craters()
+std::vector<Crater> craters(const MoonStyle& style)
 {
-    constexpr int count = 600;
-    constexpr float smallest = 0.012f, largest = 0.22f;
-    Random random(7);
+    Random random(style.seed);
     std::vector<Crater> result;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < style.craterCount; ++i) {
         float y = 2.0f * random.next() - 1.0f;
         float around = 2.0f * pi * random.next();
         float ring = std::sqrt(1.0f - y * y);
         float size = random.next();
-        float radius = smallest * std::pow(largest / smallest, size * size * size * size);
+        float radius = style.smallest * std::pow(style.largest / style.smallest, std::pow(size, style.sizeSkew));
         float depth = 0.6f + 0.4f * random.next();
         result.push_back({{ring * std::cos(around), y, ring * std::sin(around)}, radius, depth, std::cos(craterReach * radius)});
     }
@@ -389,19 +400,23 @@ float craterRelief(float x)
 }
 
 struct MoonSurface {
-    std::vector<float> height;  // per pixel, top row first
-    Image albedo{moonWidth, moonHeight};
+    std::vector<float> height;        // per pixel, top row first
+    std::vector<float> brightness;    // likewise, 0 to 1
 };
 
-MoonSurface moonSurface()
+MoonSurface moonSurface(const MoonStyle& style)
 {
-    std::vector<Crater> field = craters();
+    std::vector<Crater> field = craters(style);
     MoonSurface surface;
     surface.height.resize(std::size_t(moonWidth) * moonHeight);
+    surface.brightness.resize(surface.height.size());
     for (int y = 0; y < moonHeight; ++y) {
         for (int x = 0; x < moonWidth; ++x) {
             Vec3 d = moonDirection((float(x) + 0.5f) / moonWidth, (float(y) + 0.5f) / moonHeight);
-            float h = 0.15f * spaceFractal(d, 6.0f, 5, 71);
+            float maria = smoothstep(style.mariaLevel + 0.1f, style.mariaLevel - 0.1f,
+                                     spaceFractal(d, style.mariaFrequency, 4, style.seed + 1));
+            // The plains are lava that flooded the ground: flatter and lower.
+            float h = style.roughness * (1.0f - 0.7f * maria) * spaceFractal(d, 6.0f, 5, style.seed + 2) - 0.05f * maria;
             float freshness = 0.0f, rims = 0.0f, floors = 0.0f;
             for (const Crater& c : field) {
                 float cosine = dot(d, c.center);
@@ -415,24 +430,27 @@ MoonSurface moonSurface()
                 rims = std::max(rims, std::exp(-std::pow((across - 1.0f) / 0.12f, 2.0f)));
                 floors = std::max(floors, smoothstep(0.9f, 0.5f, across));
             }
-            surface.height[std::size_t(y) * moonWidth + std::size_t(x)] = h;
-            float maria = smoothstep(0.05f, -0.15f, spaceFractal(d, 1.6f, 4, 72));
-            float mottling = spaceFractal(d, 12.0f, 3, 73);
-            Color highland{0.62f, 0.61f, 0.59f};
-            Color mare{0.36f, 0.36f, 0.37f};
-            Color c = scaled(mix(highland, mare, maria), (0.92f + 0.12f * mottling) * (1.0f + 0.2f * rims - 0.12f * floors));
-            surface.albedo.at(x, y) = mix(c, Color{0.8f, 0.8f, 0.78f}, 0.5f * freshness);
+            std::size_t i = std::size_t(y) * moonWidth + std::size_t(x);
+            surface.height[i] = h;
+            float mottling = spaceFractal(d, 12.0f, 3, style.seed + 3);
+            float shade = (0.62f - 0.28f * maria) * (0.92f + 0.12f * mottling) * (1.0f + 0.2f * rims - 0.12f * floors);
+            surface.brightness[i] = clamp01(shade + (0.8f - shade) * 0.5f * freshness);
         }
     }
     return surface;
 }
 
-// Normals from the height's slopes: east (across) in red, north (up the
-// latitudes) in green, up in blue, each mapped from [-1, 1] to [0, 1].
-Image moonNormals(const std::vector<float>& height)
+// Slopes of the height, east (across) and north (up the latitudes), in height
+// per radian, mapped from [-moonSlopeRange, moonSlopeRange] to [0, 1].
+constexpr float moonSlopeRange = 2.0f;
+
+struct Slopes {
+    std::vector<float> east, north;
+};
+
+Slopes moonSlopes(const std::vector<float>& height)
 {
-    constexpr float steepness = 0.4f;
-    Image normals(moonWidth, moonHeight);
+    Slopes slopes{std::vector<float>(height.size()), std::vector<float>(height.size())};
     auto h = [&](int x, int y) {
         x = (x + moonWidth) % moonWidth;
         y = std::clamp(y, 0, moonHeight - 1);
@@ -443,14 +461,36 @@ Image moonNormals(const std::vector<float>& height)
         float latitude = ((float(y) + 0.5f) / moonHeight - 0.5f) * pi;
         float across = step * std::max(std::cos(latitude), 0.05f);
         for (int x = 0; x < moonWidth; ++x) {
-            float east = (h(x + 1, y) - h(x - 1, y)) / (2.0f * across);
-            float north = (h(x, y + 1) - h(x, y - 1)) / (2.0f * step);
-            Vec3 n{-steepness * east, -steepness * north, 1.0f};
-            float length = std::sqrt(dot(n, n));
-            normals.at(x, y) = {0.5f + 0.5f * n.x / length, 0.5f + 0.5f * n.y / length, 0.5f + 0.5f * n.z / length};
+            std::size_t i = std::size_t(y) * moonWidth + std::size_t(x);
+            // Rows run from the south pole up, so north is the next row.
+            slopes.east[i] = (h(x + 1, y) - h(x - 1, y)) / (2.0f * across);
+            slopes.north[i] = (h(x, y + 1) - h(x, y - 1)) / (2.0f * step);
         }
     }
-    return normals;
+    return slopes;
+}
+
+float slopeChannel(float slope)
+{
+    return clamp01(0.5f + 0.5f * slope / moonSlopeRange);
+}
+
+struct MoonMaps {
+    Image brightness{moonWidth, moonHeight};
+    Image slopes{moonWidth, moonHeight};
+};
+
+MoonMaps moonMaps()
+{
+    MoonSurface first = moonSurface(moonStyles[0]), second = moonSurface(moonStyles[1]);
+    Slopes firstSlopes = moonSlopes(first.height), secondSlopes = moonSlopes(second.height);
+    MoonMaps maps;
+    for (std::size_t i = 0; i < maps.brightness.pixels.size(); ++i) {
+        maps.brightness.pixels[i] = {first.brightness[i], second.brightness[i], 0.0f};
+        maps.slopes.pixels[i] = {slopeChannel(firstSlopes.east[i]), slopeChannel(firstSlopes.north[i]),
+                                 slopeChannel(secondSlopes.east[i]), slopeChannel(secondSlopes.north[i])};
+    }
+    return maps;
 }
 
 }  // namespace
@@ -468,7 +508,7 @@ int main(int argc, char** argv)
         bool withAlpha;
         std::function<Image()> make;
     };
-    MoonSurface moon = moonSurface();
+    MoonMaps moon = moonMaps();
     std::vector<Output> outputs = {
         {"terrain_mix.png", true, [] { return paint(broadSize, broadNoise); }},
         {"terrain_mix2.png", true, [] { return paint(fineSize, fineDetail); }},
@@ -478,8 +518,8 @@ int main(int argc, char** argv)
         {"green.png", false, swatch(grass)},
         {"snow.png", false, swatch(mountainRock)},
         {"coast.png", false, swatch(sand)},
-        {"moonfull.png", false, [&] { return moon.albedo; }},
-        {"normal.png", false, [&] { return moonNormals(moon.height); }},
+        {"moonfull.png", false, [&] { return moon.brightness; }},
+        {"normal.png", true, [&] { return moon.slopes; }},
     };
     for (const Output& output : outputs) {
         std::string path = directory + output.name;
