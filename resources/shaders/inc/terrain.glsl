@@ -116,15 +116,19 @@ const float innerRadius = 1.9;
 const float outerRadius = 2.14;
 
 // The height the displacing passes place the surface at, from the continents'
-// first `octaves` octaves and the mountains. Where no one sees the height,
-// `octaves` is 0 and none of its noise is summed: a batch of such corners
-// passes the loops at once. The surface then stays just below sea level,
-// between the two radii above.
-vec4 terrainShape(vec3 dir, vec3 seed, int octaves)
+// first `octaves` octaves and, with `mountains`, the mountain chains. Where no
+// one sees the height, `octaves` is 0 and none of its noise is summed: a batch
+// of such corners passes the loops at once. The surface then stays just below
+// sea level, between the two radii above. The mountains rise only on land, so
+// the sea floor is the same without them.
+vec4 terrainShape(vec3 dir, vec3 seed, int octaves, bool mountains)
 {
     vec3 offset = seedOffset(seed);
     vec4 land = fractalNoise(dir, offset, continentFrequency, 0, octaves);
     land.w -= seaShare;
+    vec4 shape = land.w < 0.0 ? seaFloorSlope * land : land;
+    if (!mountains)
+        return shape;
     vec4 ridges[ridgeCount] = vec4[](vec4(0.0), vec4(0.0));
     if (octaves > 0) {
         int k = 0;
@@ -134,8 +138,7 @@ vec4 terrainShape(vec3 dir, vec3 seed, int octaves)
         } while (++k < ridgeCount);
     }
     vec4 chains = chainHeight * ridges[0] + branchHeight * productOf(ridges[0], ridges[1]);
-    vec4 mountains = productOf(smoothStepOf(mountainFoot, mountainRise, land), chains);
-    return (land.w < 0.0 ? seaFloorSlope * land : land) + mountains;
+    return shape + productOf(smoothStepOf(mountainFoot, mountainRise, land), chains);
 }
 
 // The shadow map's texels are about 0.026 model units wide (20 units over
