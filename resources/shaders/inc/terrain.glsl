@@ -147,20 +147,6 @@ vec4 terrainShape(vec3 dir, vec3 seed, int octaves, bool mountains)
 // pass sums only those two; the mountains stay whole.
 const int shadowOctaves = 2;
 
-// The least height the surface can have above a corner, from the continents'
-// first landTestOctaves octaves: the octaves left out add at most
-// noiseBound times their amplitudes, and the mountains only ever add.
-const int landTestOctaves = 3;
-const float noiseBound = 1.5;  // above the largest value of the simplex noise
-
-float leastHeight(vec3 dir, vec3 seed)
-{
-    float land = fractalNoise(dir, seedOffset(seed), continentFrequency, 0, landTestOctaves).w - seaShare;
-    float leftOut = noiseBound * (pow(octaveGain, float(landTestOctaves)) - pow(octaveGain, float(continentOctaves)))
-                  / (1.0 - octaveGain);
-    return land - leftOut;
-}
-
 // ---- which corners need their height ----------------------------------------
 
 // Corners are spared only where every triangle they belong to is spared too:
