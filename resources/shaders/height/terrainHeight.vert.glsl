@@ -16,6 +16,6 @@ in vec3 normal;
 void main()
 {
     int octaves = seenFromCamera(modelView, normal) ? continentOctaves : 0;
-    vec3 surface = terrainPoint(position, normal, terrainShape(normal, terrainSeed, octaves, false).w);
+    vec3 surface = terrainPoint(position, normal, terrainShape(normal, terrainSeed, octaves, 0).w);
     gl_Position = modelViewProjection * vec4(surface, 1.0);
 }

@@ -116,36 +116,39 @@ const float innerRadius = 1.9;
 const float outerRadius = 2.14;
 
 // The height the displacing passes place the surface at, from the continents'
-// first `octaves` octaves and, with `mountains`, the mountain chains. Where no
-// one sees the height, `octaves` is 0 and none of its noise is summed: a batch
-// of such corners passes the loops at once. The surface then stays just below
-// sea level, between the two radii above. The mountains rise only on land, so
-// the sea floor is the same without them.
-vec4 terrainShape(vec3 dir, vec3 seed, int octaves, bool mountains)
+// first `octaves` octaves and the first `ridges` of the mountains' ridges (0:
+// none, 1: the chains, 2: the chains with their branches). Where no one sees
+// the height, `octaves` is 0 and none of its noise is summed: a batch of such
+// corners passes the loops at once. The surface then stays just below sea
+// level, between the two radii above. The mountains rise only on land, so the
+// sea floor is the same without them.
+vec4 terrainShape(vec3 dir, vec3 seed, int octaves, int ridges)
 {
     vec3 offset = seedOffset(seed);
     vec4 land = fractalNoise(dir, offset, continentFrequency, 0, octaves);
     land.w -= seaShare;
     vec4 shape = land.w < 0.0 ? seaFloorSlope * land : land;
-    if (!mountains)
+    if (ridges == 0)
         return shape;
-    vec4 ridges[ridgeCount] = vec4[](vec4(0.0), vec4(0.0));
+    vec4 crests[ridgeCount] = vec4[](vec4(0.0), vec4(0.0));
     if (octaves > 0) {
         int k = 0;
         do {
             vec4 ridge = ridgeOf(simplexNoise3(dir * ridgeFrequency[k] + offset + ridgeShift[k]), chainSharpness);
-            ridges[k] = vec4(ridge.xyz * ridgeFrequency[k], ridge.w);
-        } while (++k < ridgeCount);
+            crests[k] = vec4(ridge.xyz * ridgeFrequency[k], ridge.w);
+        } while (++k < ridges);
     }
-    vec4 chains = chainHeight * ridges[0] + branchHeight * productOf(ridges[0], ridges[1]);
+    vec4 chains = chainHeight * crests[0] + branchHeight * productOf(crests[0], crests[1]);
     return shape + productOf(smoothStepOf(mountainFoot, mountainRise, land), chains);
 }
 
 // The shadow map's texels are about 0.026 model units wide (20 units over
 // 768 rows). Past its first two octaves the continents' noise moves the
-// surface by less than half of that (0.44 terrainRelief in all), so the shadow
-// pass sums only those two; the mountains stay whole.
+// surface by less than half of that (0.44 terrainRelief in all), and the
+// branches of the chains (branchHeight terrainRelief at most) by less than a
+// texel, so the shadow pass sums only those two octaves and the chains.
 const int shadowOctaves = 2;
+const int shadowRidges = 1;
 
 // ---- which corners need their height ----------------------------------------
 

@@ -18,6 +18,6 @@ in vec3 normal;
 void main()
 {
     bool planet = model[3].xyz == vec3(0.0);
-    float height = planet && seenFromLight(modelView, normal) ? terrainShape(normal, terrainSeed, shadowOctaves, true).w : 0.0;
+    float height = planet && seenFromLight(modelView, normal) ? terrainShape(normal, terrainSeed, shadowOctaves, shadowRidges).w : 0.0;
     gl_Position = modelViewProjection * vec4(terrainPoint(position, normal, height), 1.0);
 }

@@ -18,6 +18,6 @@ out float dry;  // 1 where the ground stands above sea level, else 0
 void main()
 {
     int octaves = seenFromCamera(modelView, normal) ? continentOctaves : 0;
-    dry = terrainShape(normal, terrainSeed, octaves, false).w > 0.0 ? 1.0 : 0.0;
+    dry = terrainShape(normal, terrainSeed, octaves, 0).w > 0.0 ? 1.0 : 0.0;
     gl_Position = modelViewProjection * vec4(position, 1.0);
 }
