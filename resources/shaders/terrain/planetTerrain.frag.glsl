@@ -43,9 +43,9 @@ const float projectionSharpness = 2.0;
 const float groundRepeat = 0.16;      // repeats per model unit
 const float mixRepeat = 0.7;          // the broad noise map: patches smaller than a continent
 const float detailRepeat = 1.0;       // the fine map
-const float grainFadeStart = 2.0;     // texels per pixel of the fine map where its grain begins to show
-const float grainFadeEnd = 1.0;       // ... and where it shows in full
-const float grainContrast = 0.35;     // brightness change by the grain
+const float grainFadeStart = 4.0;     // texels per pixel of the fine map where its grain begins to show
+const float grainFadeEnd = 1.5;       // ... and where it shows in full
+const float grainContrast = 0.5;      // brightness change by the grain
 const float detailRelief = 0.5;       // fine height, in units of terrainRelief, per unit of the map's height
 const float fineSlopeRange = 24.0;    // the fine map's slopes: height per tile width at 0 and 1
 
