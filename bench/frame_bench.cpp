@@ -10,14 +10,14 @@
 // thread and of llvmpipe's workers, the time of each pass with a glFinish
 // after it, and the start-up split. `--run` is the child: it measures one
 // bundle and prints "bench: <value> <key>" lines.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -27,6 +27,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -52,10 +53,10 @@ double msBetween(Clock::time_point from, Clock::time_point to) {
 constexpr std::uint32_t benchSeed = 20261215;
 
 struct Options {
-    int warmUpFrames = 20;
-    int frames = 150;
-    int passFrames = 30;
-    int rounds = 3;
+    int warmUpFrames = 10;
+    int frames = 120;
+    int passFrames = 20;
+    int rounds = 5;
 };
 Options options;
 
@@ -80,7 +81,9 @@ double percentile95(std::vector<double> values) {
 
 // ---- start-up split ----------------------------------------------------------
 
-// What the entry points timed during the viewer's construction serve.
+// What the entry points timed during the viewer's construction serve. The
+// image bucket also holds the render targets' empty textures, which take no
+// measurable time.
 enum Bucket { shaderBuilds, imageDecoding, meshUploads, bucketCount };
 double bucketMs[bucketCount] = {};
 
@@ -121,29 +124,66 @@ void removeAll() {
     std::apply([](auto... timer) { (decltype(timer)::remove(), ...); }, Timers{});
 }
 
+// ---- frames ------------------------------------------------------------------
+
+// One step of the shell's loop, without waiting for the step to fall due.
+void drawFrame(Shell& shell) {
+    shell.window().pollEvents();
+    shell.updateQueue()();
+    shell.renderQueue()(shell.timestep());
+}
+
+void frame(Shell& shell) {
+    drawFrame(shell);
+    shell.window().swapBuffers();
+}
+
 // ---- per-pass split ------------------------------------------------------------
 
 // Splits frames at every pass: each Renderer::render begins with a framebuffer
 // switch or with its program, so wrappers of glBindFramebuffer and glUseProgram
-// finish what was drawn so far (glFinish) and start the next pass's clock. The
-// program names the pass. Installed only for the frames that are split.
+// finish what was drawn so far (glFinish) and start the next pass's clocks:
+// the wall clock and the main thread's CPU clock, which counts the vertex,
+// geometry and set-up work that llvmpipe does on the calling thread and not
+// the wait for its rasterizer threads. The program names the pass. Installed
+// only for the frames that are split.
 namespace passes {
+
+// The milliseconds of each row of one frame.
+struct Split {
+    std::vector<double> wall, mainThread;
+};
 
 std::vector<std::string> rows;  // row 0: the update queue and what precedes the first draw
 std::map<GLuint, std::size_t> rowOfProgram;
-std::vector<double> frameMs;  // per row, for the frame being drawn
+Split frame;  // the frame being drawn
 std::size_t openRow = 0;
 bool openRowNamed = true;  // false after a framebuffer switch, until the program names the pass
 Clock::time_point openedAt;
+double openedAtCpuMs = 0;
 
 PFNGLBINDFRAMEBUFFERPROC realBindFramebuffer = nullptr;
 PFNGLUSEPROGRAMPROC realUseProgram = nullptr;
 
+double mainThreadCpuMs() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+}
+
+// Adds the time since the last mark to the open row and marks now.
+void addToOpenRow() {
+    const Clock::time_point now = Clock::now();
+    const double cpuMs = mainThreadCpuMs();
+    frame.wall[openRow] += msBetween(openedAt, now);
+    frame.mainThread[openRow] += cpuMs - openedAtCpuMs;
+    openedAt = now;
+    openedAtCpuMs = cpuMs;
+}
+
 void closeOpenRow() {
     tarnveld::glFinish();
-    const Clock::time_point now = Clock::now();
-    frameMs[openRow] += msBetween(openedAt, now);
-    openedAt = now;
+    addToOpenRow();
 }
 
 void bindFramebuffer(GLenum target, GLuint framebuffer) {
@@ -189,19 +229,19 @@ void remove() {
     tarnveld::glUseProgram = realUseProgram;
 }
 
-// One frame split by pass: the milliseconds of each row.
-template <class DrawFrame, class Swap>
-std::vector<double> splitFrame(DrawFrame drawFrame, Swap swap) {
-    frameMs.assign(rows.size(), 0.0);
+// One frame split by pass.
+Split splitFrame(Shell& shell) {
+    frame = {std::vector<double>(rows.size()), std::vector<double>(rows.size())};
     openRow = 0;
     openRowNamed = true;
     openedAt = Clock::now();
-    drawFrame();
+    openedAtCpuMs = mainThreadCpuMs();
+    drawFrame(shell);
     closeOpenRow();
     openRow = rows.size() - 1;
-    swap();
-    frameMs[openRow] += msBetween(openedAt, Clock::now());
-    return frameMs;
+    shell.window().swapBuffers();
+    addToOpenRow();
+    return frame;
 }
 
 }  // namespace passes
@@ -254,43 +294,44 @@ void emitCpuTimes(const std::map<int, ThreadTime>& before, const std::map<int, T
     emit("cpu.main", mainMs / frames);
     emit("cpu.llvmpipe", workerMs / frames);
     emit("cpu.other", otherMs / frames);
+    emit("cpu.all", (mainMs + workerMs + otherMs) / frames);
     emit("llvmpipe.threads", workers);
 }
 
 // ---- the child: one bundle measured --------------------------------------------
 
-// One step of the shell's loop, without waiting for the step to fall due.
-void drawFrame(Shell& shell) {
-    shell.window().pollEvents();
-    shell.updateQueue()();
-    shell.renderQueue()(shell.timestep());
+// Per row, the frames' values; the last row holds each frame's sum.
+using RowFrames = std::vector<std::vector<double>>;
+
+void addFrame(RowFrames& rowFrames, const std::vector<double>& frame) {
+    for (std::size_t row = 0; row < frame.size(); ++row) rowFrames[row].push_back(frame[row]);
+    rowFrames.back().push_back(std::accumulate(frame.begin(), frame.end(), 0.0));
 }
 
-void frame(Shell& shell) {
-    drawFrame(shell);
-    shell.window().swapBuffers();
+// Emits the median of each row as "<prefix>.NN <row>", numbered so that the
+// rows keep the order of the frame.
+void emitRows(const std::string& prefix, const RowFrames& rowFrames) {
+    for (std::size_t row = 0; row < rowFrames.size(); ++row) {
+        std::ostringstream key;
+        key << prefix << '.' << std::setw(2) << std::setfill('0') << row << ' ' << passes::rows[row];
+        emit(key.str(), median(rowFrames[row]));
+    }
 }
 
 void emitPassSplit(Shell& shell, const velquor::Viewer& viewer) {
     passes::nameRows(viewer);
-    // The last row: the whole split frame, longer than an unsplit one since no
-    // pass overlaps the next.
-    std::vector<std::vector<double>> rowFrames(passes::rows.size() + 1);
+    RowFrames wall(passes::rows.size() + 1), mainThread(passes::rows.size() + 1);
     passes::install();
     for (int i = 0; i < options.passFrames; ++i) {
-        const std::vector<double> ms =
-            passes::splitFrame([&] { drawFrame(shell); }, [&] { shell.window().swapBuffers(); });
-        for (std::size_t row = 0; row < ms.size(); ++row) rowFrames[row].push_back(ms[row]);
-        rowFrames.back().push_back(std::accumulate(ms.begin(), ms.end(), 0.0));
+        const passes::Split split = passes::splitFrame(shell);
+        addFrame(wall, split.wall);
+        addFrame(mainThread, split.mainThread);
     }
     passes::remove();
+    // Longer than an unsplit frame, since no pass overlaps the next.
     passes::rows.push_back("split frame, in all");
-    // Numbered, so that the rows keep the order of the frame.
-    for (std::size_t row = 0; row < rowFrames.size(); ++row) {
-        std::ostringstream key;
-        key << "pass." << std::setw(2) << std::setfill('0') << row << ' ' << passes::rows[row];
-        emit(key.str(), median(rowFrames[row]));
-    }
+    emitRows("pass", wall);
+    emitRows("passcpu", mainThread);
 }
 
 int runFrames() {
@@ -300,6 +341,7 @@ int runFrames() {
     const Clock::time_point windowMade = Clock::now();
     installAll<GLTimers>();
     velquor::randomGenerator().seed(benchSeed);
+    // The camera stays where the navigation puts it: the start view.
     const velquor::Viewer viewer = velquor::buildViewer(shell);
     const Clock::time_point built = Clock::now();
     removeAll<GLTimers>();
@@ -349,7 +391,8 @@ using Results = std::map<std::string, double>;
 // as does the child's own. A child that fails raises.
 Results runChild(const std::string& executable) {
     int ends[2];
-    if (pipe(ends) != 0) throw tarnveld::ErrnoException(errno);
+    // Close-on-exec, so that later children do not hold this one's pipe open.
+    if (pipe2(ends, O_CLOEXEC) != 0) throw tarnveld::ErrnoException(errno);
     const std::vector<std::string> args = {executable, "--run", std::to_string(options.warmUpFrames),
                                            std::to_string(options.frames), std::to_string(options.passFrames)};
     std::vector<char*> argv;
@@ -377,8 +420,10 @@ Results runChild(const std::string& executable) {
     close(ends[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw tarnveld::Exception(executable + " --run failed with status " + std::to_string(status));
+    if (WIFSIGNALED(status))
+        throw tarnveld::Exception(executable + " --run ended on signal " + std::to_string(WTERMSIG(status)));
+    if (WEXITSTATUS(status) != 0)
+        throw tarnveld::Exception(executable + " --run failed with status " + std::to_string(WEXITSTATUS(status)));
 
     Results results;
     std::istringstream lines(output);
@@ -408,18 +453,20 @@ double medianOf(const std::vector<Results>& rounds, const std::string& key) {
     return median(values);
 }
 
-// The median over the rounds of the viewer's figure divided by the floor's of
-// the same round.
-double medianRatio(const std::vector<Results>& viewer, const std::vector<Results>& floor, const std::string& key) {
+// The viewer's figure divided by the floor's, round by round.
+std::vector<double> ratios(const std::vector<Results>& viewer, const std::vector<Results>& floor,
+                           const std::string& key) {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < viewer.size(); ++i) ratios.push_back(viewer[i].at(key) / floor[i].at(key));
-    return median(ratios);
+    return ratios;
 }
 
+constexpr int labelWidth = 36, columnWidth = 9;
+
 void printRow(const std::string& label, double viewer, double floor, double ratio) {
-    std::cout << "  " << std::left << std::setw(30) << label << std::right << std::fixed << std::setprecision(1)
-              << std::setw(9) << viewer << std::setw(9) << floor;
-    if (floor >= 0.05) std::cout << std::setprecision(2) << std::setw(9) << ratio;
+    std::cout << "  " << std::left << std::setw(labelWidth) << label << std::right << std::fixed << std::setprecision(1)
+              << std::setw(columnWidth) << viewer << std::setw(columnWidth) << floor;
+    if (floor >= 0.05) std::cout << std::setprecision(2) << std::setw(columnWidth) << ratio;
     std::cout << '\n';
 }
 
@@ -429,11 +476,25 @@ struct Table {
 
     void heading(const std::string& title) const { std::cout << title << '\n'; }
     void row(const std::string& label, const std::string& key) const {
-        printRow(label, medianOf(viewer, key), medianOf(floor, key), medianRatio(viewer, floor, key));
+        printRow(label, medianOf(viewer, key), medianOf(floor, key), median(ratios(viewer, floor, key)));
+    }
+    // The ratio of each round, in round order, to show how noisy the machine was.
+    void roundRatios(const std::string& label, const std::string& key) const {
+        std::cout << "  " << std::left << std::setw(labelWidth) << label << std::right << std::setprecision(2);
+        for (const double ratio : ratios(viewer, floor, key)) std::cout << ' ' << ratio;
+        std::cout << '\n';
     }
 };
 
-void printTable(const std::vector<Results>& viewer, const std::vector<Results>& floor) {
+// The system's load average over the last minute, as /proc/loadavg gives it.
+std::string loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string minute;
+    file >> minute;
+    return minute;
+}
+
+void printTable(const std::vector<Results>& viewer, const std::vector<Results>& floor, const std::string& loadBefore) {
     const Results& first = viewer.front();
     const char* threadSetting = std::getenv("LP_NUM_THREADS");
     std::cout << "Frame benchmark: " << first.at("window.width") << " x " << first.at("window.height")
@@ -443,20 +504,26 @@ void printTable(const std::vector<Results>& viewer, const std::vector<Results>& 
               << options.rounds << (options.rounds == 1 ? " round" : " rounds") << ", viewer and floor alternated; "
               << options.frames << " frames after " << options.warmUpFrames << " of warm-up, then "
               << options.passFrames << " split by pass. Medians over the rounds;\n"
-              << "ratio = median of the rounds' viewer/floor.\n\n"
-              << "  " << std::left << std::setw(30) << "" << std::right << std::setw(9) << "viewer" << std::setw(9)
-              << "floor" << std::setw(9) << "ratio" << '\n';
+              << "ratio = median of the rounds' viewer/floor. Load average " << loadBefore << " before, "
+              << loadAverage() << " after, on " << std::thread::hardware_concurrency() << " cores.\n\n"
+              << "  " << std::left << std::setw(labelWidth) << "" << std::right << std::setw(columnWidth) << "viewer"
+              << std::setw(columnWidth) << "floor" << std::setw(columnWidth) << "ratio" << '\n';
     const Table table{viewer, floor};
     table.heading("Frame (ms)");
     table.row("median", "frame.median");
     table.row("95th percentile", "frame.p95");
+    table.roundRatios("median, ratio in each round", "frame.median");
     table.heading("CPU per frame (ms)");
     table.row("main thread", "cpu.main");
-    table.row("llvmpipe workers, all", "cpu.llvmpipe");
+    table.row("llvmpipe workers, together", "cpu.llvmpipe");
     table.row("other threads", "cpu.other");
+    table.row("all threads", "cpu.all");
     table.heading("Passes, glFinish after each (ms)");
     for (const auto& [key, value] : first)
         if (key.starts_with("pass.")) table.row(key.substr(8), key);
+    table.heading("Passes, main thread's CPU: vertex, geometry, set-up (ms)");
+    for (const auto& [key, value] : first)
+        if (key.starts_with("passcpu.")) table.row(key.substr(11), key);
     table.heading("Start-up (ms)");
     table.row("before main", "startup.beforeMain");
     table.row("window and context", "startup.window");
@@ -464,7 +531,7 @@ void printTable(const std::vector<Results>& viewer, const std::vector<Results>& 
     table.row("image decoding and upload", "startup.images");
     table.row("mesh uploads", "startup.meshes");
     table.row("icospheres and the rest", "startup.other");
-    table.row("first frame", "startup.firstFrame");
+    table.row("first frame (shaders JIT-compiled)", "startup.firstFrame");
     table.row("to the first swapped frame", "startup.toFirstSwap");
 }
 
@@ -472,12 +539,15 @@ int compareWithFloor() {
     tarnveld::startUpPaths();
     const std::string viewerExecutable = std::filesystem::canonical("/proc/self/exe");
     const std::string floorExecutable = tarnveld::projectBaseDirectory() + "bench-floor/bin/frame_bench";
+    if (access(floorExecutable.c_str(), X_OK) != 0)
+        throw tarnveld::Exception(floorExecutable + " is missing: build the bench_floor target");
+    const std::string loadBefore = loadAverage();
     std::vector<Results> viewer, floor;
     for (int round = 0; round < options.rounds; ++round) {
         viewer.push_back(runChild(viewerExecutable));
         floor.push_back(runChild(floorExecutable));
     }
-    printTable(viewer, floor);
+    printTable(viewer, floor, loadBefore);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // What the OpenGL tests share: the thread's shell, whose one window and context
-// serve the whole test binary, and reading back the window's pixels.
+// serve the whole test binary, shells of their own over that window, and
+// reading back the window's pixels.
 #pragma once
 
 #include <array>
@@ -13,6 +14,13 @@ namespace gltest {
 
 // The shell, made with its window and context by the first call.
 inline tarnveld::Shell& shell() { return tarnveld::Shell::mainShell(); }
+
+// A shell over the test binary's window with queues of its own, so that each
+// scene built on one registers its handlers apart from every other test.
+class SceneShell : public tarnveld::Shell {
+public:
+    SceneShell() : Shell(1.0f / 60.0f, shell().window()) {}
+};
 
 // RGBA bytes of a framebuffer, rows bottom first as OpenGL reads them.
 struct Pixels {

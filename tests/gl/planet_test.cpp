@@ -15,13 +15,6 @@ namespace {
 using namespace tarnveld;
 using namespace velquor;
 
-// A shell over the test binary's window with queues of its own, so that each
-// scene built here registers its handlers apart from every other test.
-class SceneShell : public Shell {
-public:
-    SceneShell() : Shell(1.0f / 60.0f, gltest::shell().window()) {}
-};
-
 // The viewer's objects as main makes them.
 struct Scene {
     explicit Scene(std::uint32_t seed) {
@@ -33,7 +26,7 @@ struct Scene {
         stars = std::make_shared<Stars>(shell, camera);
     }
 
-    SceneShell shell;
+    gltest::SceneShell shell;
     std::shared_ptr<PerspectiveCam> camera;
     std::shared_ptr<Planet> planet;
     std::shared_ptr<Stars> stars;

@@ -129,13 +129,6 @@ Difference compare(const Image& actual, const Image& reference) {
 
 // ---- the views -----------------------------------------------------------------
 
-// A shell over the test window with queues of its own, so that the viewer
-// built here registers its handlers apart from the other tests.
-class ViewerShell : public Shell {
-public:
-    ViewerShell() : Shell(1.0f / 60.0f, gltest::shell().window()) {}
-};
-
 // Scroll clicks as the wheel gives them; each moves the camera 40/60 units.
 void scroll(Shell& shell, int clicks) {
     for (int i = 0; i < std::abs(clicks); ++i) shell.scrollEventQueue()(ScrollEvent{0, clicks < 0 ? -1.0 : 1.0});
@@ -147,12 +140,18 @@ struct View {
     std::function<void(Shell&, velquor::Viewer&)> aim;
 };
 
+// Each view starts from where the one before left the camera.
 const View views[] = {
+    // As the viewer starts: 10 units from the centre, on the +z side, both moons
+    // to the right.
     {"start", [](Shell&, velquor::Viewer&) {}},
+    // 4 units from the centre, 2 above the ground: the planet fills the window
+    // but for its rim at the sides.
     {"closeup", [](Shell& shell, velquor::Viewer&) { scroll(shell, -9); }},
-    // From 14.7 units, 130 degrees round from the light and 10 above the
-    // equator: the night side with a lit crescent, and the second moon at the
-    // left, a crescent too.
+    // 14.7 units from the centre, 130 degrees round from the light and 10 above
+    // the equator (the camera stands on the side the direction given to
+    // setOrientation points to): the night side with a lit rim, and both moons
+    // seen mostly from their dark sides.
     {"night",
      [](Shell& shell, velquor::Viewer& viewer) {
          scroll(shell, 9 + 7);
@@ -194,8 +193,9 @@ void expectMatchesReference(const View& view, const Image& actual) {
     ADD_FAILURE() << view.name << " differs from " << reference << ": " << difference.pixelsOverTolerance
                   << " pixels by more than " << tolerance << " levels (at most " << pixelsAllowedOverTolerance
                   << " may), the largest difference " << difference.largest << " levels, the mean "
-                  << std::setprecision(3) << difference.mean << " (at most " << meanAllowed << "). The rendering is in " << outputPath(view, "actual")
-                  << ", the differences times " << diffGain << " in " << outputPath(view, "diff");
+                  << std::setprecision(3) << difference.mean << " (at most " << meanAllowed << "). The rendering is in "
+                  << outputPath(view, "actual") << ", the differences times " << diffGain << " in "
+                  << outputPath(view, "diff");
 }
 
 // The three views in order, each after one more update step: the scene's
@@ -204,7 +204,7 @@ TEST(ReferenceImages, ViewsMatchTheirReferences) {
     const vec2i size = gltest::shell().window().framebufferSize();
     ASSERT_EQ(size, (vec2i{1024, 768})) << "the references are drawn at 1024 x 768";
     const bool update = std::getenv("VELQUOR_UPDATE_REFERENCES") != nullptr;
-    ViewerShell shell;
+    gltest::SceneShell shell;
     velquor::randomGenerator().seed(20261215);
     velquor::Viewer viewer = velquor::buildViewer(shell);
     for (const View& view : views) {
