@@ -2,9 +2,9 @@
 // argument. Everything is computed from fixed seeds, so every build produces
 // the same files.
 //
-// The eight ground images and the two noise maps tile seamlessly: the viewer
+// The six ground images and the two noise maps tile seamlessly: the viewer
 // samples them with repeat wrapping. They are built from gradient noise on a
-// lattice that wraps around the image. The moon map and its normal map cover
+// lattice that wraps around the image. The moon maps cover
 // the sphere in longitude (across) and latitude (down, from the south pole),
 // as the viewer's moon shader reads them; they are computed on the sphere
 // itself, so they wrap in longitude too.
@@ -30,16 +30,6 @@ constexpr float pi = std::numbers::pi_v<float>;
 struct Color {
     float r, g, b, a = 1.0f;
 };
-
-Color mix(Color x, Color y, float t)
-{
-    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
-}
-
-Color scaled(Color c, float k)
-{
-    return {c.r * k, c.g * k, c.b * k, c.a};
-}
 
 struct Vec3 {
     float x, y, z;
@@ -228,85 +218,123 @@ bool save(const Image& image, bool withAlpha, const std::string& path)
 
 // ---- the ground images ------------------------------------------------------------------
 
+// The terrain shader reads its six grounds from two images: "desert.png" holds
+// the patterns of sand, desert rock, mountain rock and grass in its four
+// channels, and the shader gives each its colours (coast and snow reuse the
+// sand's and the rock's patterns). One lookup thus serves four grounds. Each
+// pattern runs from 0 (the ground's darkest) to 1 (its lightest).
+//
+// The terrain has no mipmaps, so the packed image repeats slowly enough to
+// show about one texel per pixel from the start-up distance: 512 texels over
+// 6.25 model units. The patterns' features are sized for that tile, 2.5 times
+// the width of the tiles of earlier versions.
 constexpr int groundSize = 512;
 
-// Sand: warm, with soft dune ripples that wind across the tile.
-Color sand(float u, float v)
+// Sand: dune ripples that wind across the tile, patches and grain.
+float sand(float u, float v)
 {
-    float warp = tileFractal(u, v, 4, 3, 11);
-    float ripples = 0.5f + 0.5f * std::sin(2.0f * pi * (6.0f * u + 3.0f * v + 1.5f * warp));
-    float patches = tileFractal(u, v, 3, 4, 12);
-    float grain = tileFractal(u, v, 32, 2, 13);
-    Color base = mix(Color{0.80f, 0.64f, 0.42f}, Color{0.90f, 0.76f, 0.52f}, clamp01(0.5f + patches));
-    return scaled(base, 0.9f + 0.1f * ripples + 0.05f * grain);
+    float warp = tileFractal(u, v, 10, 3, 11);
+    float ripples = 0.5f + 0.5f * std::sin(2.0f * pi * (15.0f * u + 8.0f * v + 1.5f * warp));
+    float patches = tileFractal(u, v, 8, 4, 12);
+    float grain = tileFractal(u, v, 80, 2, 13);
+    return clamp01(0.5f * clamp01(0.5f + patches) + 0.3f * ripples + 0.2f * (0.5f + 0.5f * grain));
 }
 
-// Desert rock: red-brown strata, bent by noise, with darker clefts.
-Color desertRock(float u, float v)
+// Desert rock: strata, bent by noise, with darker clefts.
+float desertRock(float u, float v)
 {
-    float bend = tileFractal(u, v, 3, 3, 21);
-    float strata = 0.5f + 0.5f * std::sin(2.0f * pi * (9.0f * v + 2.0f * bend));
-    float clefts = smoothstep(0.75f, 0.95f, tileRidges(u, v, 5, 2, 22));
-    float patches = tileFractal(u, v, 4, 4, 23);
-    float grain = tileFractal(u, v, 32, 2, 24);
-    Color base = mix(Color{0.50f, 0.29f, 0.18f}, Color{0.72f, 0.47f, 0.31f}, clamp01(0.45f * strata + 0.5f + 0.6f * patches));
-    return scaled(base, (1.0f - 0.25f * clefts) * (0.95f + 0.08f * grain));
+    float bend = tileFractal(u, v, 8, 3, 21);
+    float strata = 0.5f + 0.5f * std::sin(2.0f * pi * (22.0f * v + 2.0f * bend));
+    float clefts = smoothstep(0.75f, 0.95f, tileRidges(u, v, 12, 2, 22));
+    float patches = tileFractal(u, v, 10, 4, 23);
+    float grain = tileFractal(u, v, 80, 2, 24);
+    float shade = clamp01(0.45f * strata + 0.3f + 0.6f * patches);
+    return clamp01(shade * (1.0f - 0.35f * clefts) * (0.9f + 0.1f * (0.5f + 0.5f * grain)));
 }
 
-// Mountain rock: cool grey with lighter and darker faces and soft crests.
-Color mountainRock(float u, float v)
+// Mountain rock: lighter and darker faces, soft crests and clefts.
+float mountainRock(float u, float v)
 {
-    float faces = tileFractal(u, v, 4, 5, 31, 0.55f);
-    float crests = smoothstep(0.6f, 0.95f, tileRidges(u, v, 5, 3, 32));
-    float clefts = smoothstep(0.8f, 0.96f, tileRidges(u, v, 7, 2, 33));
-    float grain = tileFractal(u, v, 32, 2, 34);
-    Color base = mix(Color{0.34f, 0.33f, 0.32f}, Color{0.6f, 0.59f, 0.57f}, clamp01(0.5f + faces + 0.25f * crests));
-    return scaled(base, (1.0f - 0.2f * clefts) * (0.95f + 0.08f * grain));
+    float faces = tileFractal(u, v, 10, 5, 31, 0.55f);
+    float crests = smoothstep(0.6f, 0.95f, tileRidges(u, v, 12, 3, 32));
+    float clefts = smoothstep(0.8f, 0.96f, tileRidges(u, v, 18, 2, 33));
+    float grain = tileFractal(u, v, 80, 2, 34);
+    float shade = clamp01(0.5f + faces + 0.25f * crests);
+    return clamp01(shade * (1.0f - 0.3f * clefts) * (0.9f + 0.1f * (0.5f + 0.5f * grain)));
 }
 
-// Grass: green meadows with dark stands of trees and dry, yellowish patches.
-Color grass(float u, float v)
+// Grass: dark stands of trees (0) in light meadows (1), with grain.
+float grass(float u, float v)
 {
-    float woods = tileFractal(u, v, 4, 4, 41);
-    float dryness = tileFractal(u, v, 3, 4, 42);
-    float grain = tileFractal(u, v, 24, 2, 43);
-    Color meadow = mix(Color{0.20f, 0.36f, 0.11f}, Color{0.42f, 0.46f, 0.18f}, smoothstep(-0.1f, 0.4f, dryness));
-    Color c = mix(meadow, Color{0.09f, 0.20f, 0.07f}, smoothstep(0.05f, 0.3f, woods));
-    return scaled(c, 0.92f + 0.1f * grain);
+    float woods = smoothstep(0.05f, 0.3f, tileFractal(u, v, 10, 4, 41));
+    float grain = tileFractal(u, v, 60, 2, 43);
+    return clamp01((1.0f - 0.8f * woods) * (0.85f + 0.15f * (0.5f + 0.5f * grain)));
 }
 
-// Snow: white with soft blue-grey drifts.
-Color snow(float u, float v)
+// The four patterns, in the channels red, green, blue and alpha.
+Color groundPatterns(float u, float v)
 {
-    float drifts = tileFractal(u, v, 4, 4, 51);
-    float grain = tileFractal(u, v, 32, 2, 52);
-    Color c = mix(Color{0.80f, 0.85f, 0.93f}, Color{0.97f, 0.98f, 1.0f}, clamp01(0.55f + drifts));
-    return scaled(c, 0.97f + 0.04f * grain);
+    return {sand(u, v), desertRock(u, v), mountainRock(u, v), grass(u, v)};
 }
 
-// Coast: pale sand, darker where it is wet, with scattered pebbles.
-Color coast(float u, float v)
-{
-    float wet = tileFractal(u, v, 3, 4, 61);
-    float pebbles = smoothstep(0.35f, 0.5f, tileFractal(u, v, 20, 2, 62));
-    float grain = tileFractal(u, v, 32, 2, 63);
-    Color c = mix(Color{0.86f, 0.80f, 0.64f}, Color{0.64f, 0.58f, 0.46f}, smoothstep(-0.1f, 0.35f, wet));
-    c = mix(c, Color{0.55f, 0.52f, 0.48f}, 0.6f * pebbles);
-    return scaled(c, 0.95f + 0.06f * grain);
-}
+// The five other ground files are still loaded, though the shader samples none
+// of them: each holds a small grey swatch of a pattern, which costs start-up
+// little.
+constexpr int swatchSize = 4;
 
-// Noise maps: four independent channels of smooth fractal noise in [0, 1],
-// each with its own scale.
-std::function<Color(float, float)> noiseMap(std::array<int, 4> cells, std::uint32_t seed)
+std::function<Image()> swatch(float (*pattern)(float, float))
 {
-    return [cells, seed](float u, float v) {
-        auto channel = [&](int i) { return clamp01(0.5f + 0.9f * tileFractal(u, v, cells[i], 4, seed + 10u * std::uint32_t(i))); };
-        return Color{channel(0), channel(1), channel(2), channel(3)};
+    return [pattern] {
+        return paint(swatchSize, [pattern](float u, float v) {
+            float shade = pattern(u, v);
+            return Color{shade, shade, shade};
+        });
     };
 }
 
-// ---- the moon ------------------------------------------------------------------------------
+// The broad noise map: four independent channels of smooth fractal noise in
+// [0, 1], each with its own scale. It repeats 0.7 times per model unit, so 128
+// texels give about one per pixel from the start-up distance.
+constexpr int broadSize = 128;
 
+Color broadNoise(float u, float v)
+{
+    constexpr std::array<int, 4> cells = {2, 3, 4, 6};
+    auto channel = [&](int i) { return clamp01(0.5f + 0.9f * tileFractal(u, v, cells[i], 3, 101u + 10u * std::uint32_t(i))); };
+    return {channel(0), channel(1), channel(2), channel(3)};
+}
+
+// The fine map brings detail to the ground: in red a height of two octaves,
+// which breaks up the coastlines and casts small reliefs at every distance,
+// its slopes along the tile's two axes in green and blue (mapped from
+// [-fineSlopeRange, fineSlopeRange] to [0, 1], in height per tile width), and
+// in alpha a finer grain for close views.
+constexpr int fineSize = 512;
+constexpr float fineSlopeRange = 24.0f;
+
+float fineHeight(float u, float v)
+{
+    return 0.5f * tileFractal(u, v, 10, 2, 201);
+}
+
+Color fineDetail(float u, float v)
+{
+    // Slopes from the height one texel to either side (the noise wraps).
+    constexpr float step = 1.0f / fineSize;
+    float alongU = (fineHeight(u + step, v) - fineHeight(u - step, v)) / (2.0f * step);
+    float alongV = (fineHeight(u, v + step) - fineHeight(u, v - step)) / (2.0f * step);
+    auto slope = [](float x) { return clamp01(0.5f + 0.5f * x / fineSlopeRange); };
+    float grain = tileFractal(u, v, 40, 3, 251);
+    return {clamp01(0.5f + fineHeight(u, v)), slope(alongU), slope(alongV), clamp01(0.5f + 0.9f * grain)};
+}
+
+// ---- the moons ------------------------------------------------------------------------------
+
+// The two moons share one mesh and one pair of maps, so the maps hold both:
+// "moonfull.png" has the first moon's brightness in red and the second's in
+// green, "normal.png" the first moon's slopes in red and green and the
+// second's in blue and alpha. The moon shader tells the moons apart by their
+// orbits.
 constexpr int moonWidth = 512;
 constexpr int moonHeight = 256;
 
@@ -320,19 +348,35 @@ struct Crater {
     float reachCosine;  // cosine of the angle the crater reaches out to
 };
 
+// What makes one moon unlike the other.
+struct MoonStyle {
+    std::uint32_t seed;
+    int craterCount;
+    float smallest, largest;  // angular radii of the craters
+    float sizeSkew;           // the higher, the fewer large craters
+    float mariaFrequency;     // of the dark plains' noise
+    float mariaLevel;         // noise above which the plains lie: the lower, the more plains
+    float roughness;          // height of the rolling ground between the craters
+};
+
+constexpr MoonStyle moonStyles[2] = {
+    // Old and battered: craters everywhere, several large basins, few plains.
+    {7, 700, 0.010f, 0.26f, 3.0f, 1.6f, 0.15f, 0.15f},
+    // Younger: wide dark plains with fewer, mostly small craters.
+    {19, 350, 0.008f, 0.16f, 5.0f, 1.1f, -0.1f, 0.08f},
+};
+
 // Many small craters, few large ones.
-std::vector<Crater> craters()
+std::vector<Crater> craters(const MoonStyle& style)
 {
-    constexpr int count = 600;
-    constexpr float smallest = 0.012f, largest = 0.22f;
-    Random random(7);
+    Random random(style.seed);
     std::vector<Crater> result;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < style.craterCount; ++i) {
         float y = 2.0f * random.next() - 1.0f;
         float around = 2.0f * pi * random.next();
         float ring = std::sqrt(1.0f - y * y);
         float size = random.next();
-        float radius = smallest * std::pow(largest / smallest, size * size * size * size);
+        float radius = style.smallest * std::pow(style.largest / style.smallest, std::pow(size, style.sizeSkew));
         float depth = 0.6f + 0.4f * random.next();
         result.push_back({{ring * std::cos(around), y, ring * std::sin(around)}, radius, depth, std::cos(craterReach * radius)});
     }
@@ -356,19 +400,23 @@ float craterRelief(float x)
 }
 
 struct MoonSurface {
-    std::vector<float> height;  // per pixel, top row first
-    Image albedo{moonWidth, moonHeight};
+    std::vector<float> height;        // per pixel, top row first
+    std::vector<float> brightness;    // likewise, 0 to 1
 };
 
-MoonSurface moonSurface()
+MoonSurface moonSurface(const MoonStyle& style)
 {
-    std::vector<Crater> field = craters();
+    std::vector<Crater> field = craters(style);
     MoonSurface surface;
     surface.height.resize(std::size_t(moonWidth) * moonHeight);
+    surface.brightness.resize(surface.height.size());
     for (int y = 0; y < moonHeight; ++y) {
         for (int x = 0; x < moonWidth; ++x) {
             Vec3 d = moonDirection((float(x) + 0.5f) / moonWidth, (float(y) + 0.5f) / moonHeight);
-            float h = 0.15f * spaceFractal(d, 6.0f, 5, 71);
+            float maria = smoothstep(style.mariaLevel + 0.1f, style.mariaLevel - 0.1f,
+                                     spaceFractal(d, style.mariaFrequency, 4, style.seed + 1));
+            // The plains are lava that flooded the ground: flatter and lower.
+            float h = style.roughness * (1.0f - 0.7f * maria) * spaceFractal(d, 6.0f, 5, style.seed + 2) - 0.05f * maria;
             float freshness = 0.0f, rims = 0.0f, floors = 0.0f;
             for (const Crater& c : field) {
                 float cosine = dot(d, c.center);
@@ -382,24 +430,27 @@ MoonSurface moonSurface()
                 rims = std::max(rims, std::exp(-std::pow((across - 1.0f) / 0.12f, 2.0f)));
                 floors = std::max(floors, smoothstep(0.9f, 0.5f, across));
             }
-            surface.height[std::size_t(y) * moonWidth + std::size_t(x)] = h;
-            float maria = smoothstep(0.05f, -0.15f, spaceFractal(d, 1.6f, 4, 72));
-            float mottling = spaceFractal(d, 12.0f, 3, 73);
-            Color highland{0.62f, 0.61f, 0.59f};
-            Color mare{0.36f, 0.36f, 0.37f};
-            Color c = scaled(mix(highland, mare, maria), (0.92f + 0.12f * mottling) * (1.0f + 0.2f * rims - 0.12f * floors));
-            surface.albedo.at(x, y) = mix(c, Color{0.8f, 0.8f, 0.78f}, 0.5f * freshness);
+            std::size_t i = std::size_t(y) * moonWidth + std::size_t(x);
+            surface.height[i] = h;
+            float mottling = spaceFractal(d, 12.0f, 3, style.seed + 3);
+            float shade = (0.62f - 0.28f * maria) * (0.92f + 0.12f * mottling) * (1.0f + 0.2f * rims - 0.12f * floors);
+            surface.brightness[i] = clamp01(shade + (0.8f - shade) * 0.5f * freshness);
         }
     }
     return surface;
 }
 
-// Normals from the height's slopes: east (across) in red, north (up the
-// latitudes) in green, up in blue, each mapped from [-1, 1] to [0, 1].
-Image moonNormals(const std::vector<float>& height)
+// Slopes of the height, east (across) and north (up the latitudes), in height
+// per radian, mapped from [-moonSlopeRange, moonSlopeRange] to [0, 1].
+constexpr float moonSlopeRange = 2.0f;
+
+struct Slopes {
+    std::vector<float> east, north;
+};
+
+Slopes moonSlopes(const std::vector<float>& height)
 {
-    constexpr float steepness = 0.4f;
-    Image normals(moonWidth, moonHeight);
+    Slopes slopes{std::vector<float>(height.size()), std::vector<float>(height.size())};
     auto h = [&](int x, int y) {
         x = (x + moonWidth) % moonWidth;
         y = std::clamp(y, 0, moonHeight - 1);
@@ -410,14 +461,36 @@ Image moonNormals(const std::vector<float>& height)
         float latitude = ((float(y) + 0.5f) / moonHeight - 0.5f) * pi;
         float across = step * std::max(std::cos(latitude), 0.05f);
         for (int x = 0; x < moonWidth; ++x) {
-            float east = (h(x + 1, y) - h(x - 1, y)) / (2.0f * across);
-            float north = (h(x, y + 1) - h(x, y - 1)) / (2.0f * step);
-            Vec3 n{-steepness * east, -steepness * north, 1.0f};
-            float length = std::sqrt(dot(n, n));
-            normals.at(x, y) = {0.5f + 0.5f * n.x / length, 0.5f + 0.5f * n.y / length, 0.5f + 0.5f * n.z / length};
+            std::size_t i = std::size_t(y) * moonWidth + std::size_t(x);
+            // Rows run from the south pole up, so north is the next row.
+            slopes.east[i] = (h(x + 1, y) - h(x - 1, y)) / (2.0f * across);
+            slopes.north[i] = (h(x, y + 1) - h(x, y - 1)) / (2.0f * step);
         }
     }
-    return normals;
+    return slopes;
+}
+
+float slopeChannel(float slope)
+{
+    return clamp01(0.5f + 0.5f * slope / moonSlopeRange);
+}
+
+struct MoonMaps {
+    Image brightness{moonWidth, moonHeight};
+    Image slopes{moonWidth, moonHeight};
+};
+
+MoonMaps moonMaps()
+{
+    MoonSurface first = moonSurface(moonStyles[0]), second = moonSurface(moonStyles[1]);
+    Slopes firstSlopes = moonSlopes(first.height), secondSlopes = moonSlopes(second.height);
+    MoonMaps maps;
+    for (std::size_t i = 0; i < maps.brightness.pixels.size(); ++i) {
+        maps.brightness.pixels[i] = {first.brightness[i], second.brightness[i], 0.0f};
+        maps.slopes.pixels[i] = {slopeChannel(firstSlopes.east[i]), slopeChannel(firstSlopes.north[i]),
+                                 slopeChannel(secondSlopes.east[i]), slopeChannel(secondSlopes.north[i])};
+    }
+    return maps;
 }
 
 }  // namespace
@@ -435,19 +508,18 @@ int main(int argc, char** argv)
         bool withAlpha;
         std::function<Image()> make;
     };
-    auto ground = [](Color (*shade)(float, float)) { return [shade] { return paint(groundSize, shade); }; };
-    MoonSurface moon = moonSurface();
+    MoonMaps moon = moonMaps();
     std::vector<Output> outputs = {
-        {"terrain_mix.png", true, [] { return paint(groundSize, noiseMap({2, 3, 4, 6}, 101)); }},
-        {"terrain_mix2.png", true, [] { return paint(groundSize, noiseMap({4, 6, 8, 12}, 201)); }},
-        {"desert.png", false, ground(sand)},
-        {"desertRock.png", false, ground(desertRock)},
-        {"mountainTop.png", false, ground(mountainRock)},
-        {"green.png", false, ground(grass)},
-        {"snow.png", false, ground(snow)},
-        {"coast.png", false, ground(coast)},
-        {"moonfull.png", false, [&] { return moon.albedo; }},
-        {"normal.png", false, [&] { return moonNormals(moon.height); }},
+        {"terrain_mix.png", true, [] { return paint(broadSize, broadNoise); }},
+        {"terrain_mix2.png", true, [] { return paint(fineSize, fineDetail); }},
+        {"desert.png", true, [] { return paint(groundSize, groundPatterns); }},
+        {"desertRock.png", false, swatch(desertRock)},
+        {"mountainTop.png", false, swatch(mountainRock)},
+        {"green.png", false, swatch(grass)},
+        {"snow.png", false, swatch(mountainRock)},
+        {"coast.png", false, swatch(sand)},
+        {"moonfull.png", false, [&] { return moon.brightness; }},
+        {"normal.png", true, [&] { return moon.slopes; }},
     };
     for (const Output& output : outputs) {
         std::string path = directory + output.name;

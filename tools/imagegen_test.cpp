@@ -1,6 +1,6 @@
 // Checks the images imagegen writes: all ten decode at their sizes, the same
 // bytes come out of every run, the sampled-with-repeat images have no seam
-// where they wrap, and the moon's normal map holds outward unit normals.
+// where they wrap, and the moon maps hold two different moons.
 // The path of imagegen is the program's first argument.
 
 #include <FreeImage.h>
@@ -31,14 +31,14 @@ struct Expected {
 };
 
 const Expected images[] = {
-    {"terrain_mix.png", 512, 512, true},
+    {"terrain_mix.png", 128, 128, true},
     {"terrain_mix2.png", 512, 512, true},
     {"desert.png", 512, 512, true},
-    {"desertRock.png", 512, 512, true},
-    {"mountainTop.png", 512, 512, true},
-    {"green.png", 512, 512, true},
-    {"snow.png", 512, 512, true},
-    {"coast.png", 512, 512, true},
+    {"desertRock.png", 4, 4, true},
+    {"mountainTop.png", 4, 4, true},
+    {"green.png", 4, 4, true},
+    {"snow.png", 4, 4, true},
+    {"coast.png", 4, 4, true},
     {"moonfull.png", 512, 256, false},
     {"normal.png", 512, 256, false},
 };
@@ -169,21 +169,28 @@ TEST_F(ImagegenTest, ImagesWrapWithoutSeams)
     }
 }
 
-TEST_F(ImagegenTest, MoonNormalsAreOutwardUnitVectors)
+// The moon maps hold two moons side by side: the first in the red (and, for
+// the slopes, green) channel, the second in the green (blue and alpha). Each
+// pair must differ over much of the sphere, or both moons look the same.
+TEST_F(ImagegenTest, TheTwoMoonsHaveSurfacesOfTheirOwn)
 {
     ASSERT_EQ(status, 0);
-    Pixels p = decode(base / "first" / "normal.png");
-    ASSERT_FALSE(p.bytes.empty());
-    constexpr double lengthTolerance = 0.03;  // three components rounded to 8 bits
-    for (unsigned y = 0; y < p.height; ++y) {
-        for (unsigned x = 0; x < p.width; ++x) {
-            const unsigned char* px = p.at(x, y);
-            auto component = [&](int channel) { return px[channel] / 127.5 - 1.0; };
-            double east = component(FI_RGBA_RED), north = component(FI_RGBA_GREEN), up = component(FI_RGBA_BLUE);
-            ASSERT_NEAR(std::sqrt(east * east + north * north + up * up), 1.0, lengthTolerance) << x << ", " << y;
-            ASSERT_GT(up, 0.0) << x << ", " << y;
-        }
-    }
+    constexpr int levelsApart = 12;      // a difference anyone sees
+    constexpr double leastShare = 0.25;  // of the pixels
+    auto shareApart = [](const Pixels& p, int firstChannel, int secondChannel) {
+        std::size_t apart = 0;
+        for (unsigned y = 0; y < p.height; ++y)
+            for (unsigned x = 0; x < p.width; ++x)
+                apart += std::abs(int(p.at(x, y)[firstChannel]) - int(p.at(x, y)[secondChannel])) > levelsApart;
+        return double(apart) / (double(p.width) * p.height);
+    };
+    Pixels brightness = decode(base / "first" / "moonfull.png");
+    Pixels slopes = decode(base / "first" / "normal.png");
+    ASSERT_FALSE(brightness.bytes.empty());
+    ASSERT_FALSE(slopes.bytes.empty());
+    EXPECT_GT(shareApart(brightness, FI_RGBA_RED, FI_RGBA_GREEN), leastShare) << "brightness";
+    EXPECT_GT(shareApart(slopes, FI_RGBA_RED, FI_RGBA_BLUE), leastShare) << "slopes east";
+    EXPECT_GT(shareApart(slopes, FI_RGBA_GREEN, FI_RGBA_ALPHA), leastShare) << "slopes north";
 }
 
 }  // namespace

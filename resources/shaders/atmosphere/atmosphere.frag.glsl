@@ -11,9 +11,12 @@ uniform mat4 view;
 uniform vec4 lightPositionWorld;
 
 in vec3 eyePoint;
-in float shellRadius;
 
 out vec4 color;
+
+// The shell is the sphere of radius 2.2 the atmosphere's mesh is built with,
+// 0.2 above sea level.
+const float shellRadius = 2.2;
 
 // The air thins with height: its density falls by e over this share of the
 // shell's thickness.

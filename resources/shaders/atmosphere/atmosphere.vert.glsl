@@ -1,5 +1,5 @@
 // Atmosphere pass, vertex stage: hands on the shell's points in the camera's
-// space, where the camera sits at the origin, and the shell's radius.
+// space, where the camera sits at the origin.
 #version 330 core
 
 uniform mat4 modelView;
@@ -7,12 +7,10 @@ uniform mat4 modelViewProjection;
 
 in vec3 position;
 
-out vec3 eyePoint;     // point of the shell, camera space
-out float shellRadius;
+out vec3 eyePoint;  // point of the shell, camera space
 
 void main()
 {
     eyePoint = (modelView * vec4(position, 1.0)).xyz;
-    shellRadius = length(position);
     gl_Position = modelViewProjection * vec4(position, 1.0);
 }

@@ -2,15 +2,11 @@
 // viewer's camera; the pass draws its far side (the winding is reversed).
 #version 330 core
 
-uniform mat4 model;
 uniform mat4 modelViewProjection;
 
 in vec3 position;
 
-out vec3 world;
-
 void main()
 {
-    world = (model * vec4(position, 1.0)).xyz;
     gl_Position = modelViewProjection * vec4(position, 1.0);
 }

@@ -5,6 +5,9 @@
 #ifndef TERRAIN_GLSL
 #define TERRAIN_GLSL
 
+// One fetch of the shadow map gathers the four texels around a point.
+#extension GL_ARB_texture_gather : require
+
 #include "/noise3D.glsl"
 
 const float pi = 3.14159265359;
@@ -112,27 +115,40 @@ const float seaFloorSlope = 1.6;
 const float innerRadius = 1.9;
 const float outerRadius = 2.14;
 
-// The height the displacing passes place the surface at. Where `seen` is
-// false no one sees the height, and none of its noise is summed: a batch of
-// such corners passes the loops at once. The surface then stays just below
-// sea level, between the two radii above.
-vec4 terrainShape(vec3 dir, vec3 seed, bool seen)
+// The height the displacing passes place the surface at, from the continents'
+// first `octaves` octaves and the first `ridges` of the mountains' ridges (0:
+// none, 1: the chains, 2: the chains with their branches). Where no one sees
+// the height, `octaves` is 0 and none of its noise is summed: a batch of such
+// corners passes the loops at once. The surface then stays just below sea
+// level, between the two radii above. The mountains rise only on land, so the
+// sea floor is the same without them.
+vec4 terrainShape(vec3 dir, vec3 seed, int octaves, int ridges)
 {
     vec3 offset = seedOffset(seed);
-    vec4 land = fractalNoise(dir, offset, continentFrequency, 0, seen ? continentOctaves : 0);
+    vec4 land = fractalNoise(dir, offset, continentFrequency, 0, octaves);
     land.w -= seaShare;
-    vec4 ridges[ridgeCount] = vec4[](vec4(0.0), vec4(0.0));
-    if (seen) {
+    vec4 shape = land.w < 0.0 ? seaFloorSlope * land : land;
+    if (ridges == 0)
+        return shape;
+    vec4 crests[ridgeCount] = vec4[](vec4(0.0), vec4(0.0));
+    if (octaves > 0) {
         int k = 0;
         do {
             vec4 ridge = ridgeOf(simplexNoise3(dir * ridgeFrequency[k] + offset + ridgeShift[k]), chainSharpness);
-            ridges[k] = vec4(ridge.xyz * ridgeFrequency[k], ridge.w);
-        } while (++k < ridgeCount);
+            crests[k] = vec4(ridge.xyz * ridgeFrequency[k], ridge.w);
+        } while (++k < ridges);
     }
-    vec4 chains = chainHeight * ridges[0] + branchHeight * productOf(ridges[0], ridges[1]);
-    vec4 mountains = productOf(smoothStepOf(mountainFoot, mountainRise, land), chains);
-    return (land.w < 0.0 ? seaFloorSlope * land : land) + mountains;
+    vec4 chains = chainHeight * crests[0] + branchHeight * productOf(crests[0], crests[1]);
+    return shape + productOf(smoothStepOf(mountainFoot, mountainRise, land), chains);
 }
+
+// The shadow map's texels are about 0.026 model units wide (20 units over
+// 768 rows). Past its first two octaves the continents' noise moves the
+// surface by less than half of that (0.44 terrainRelief in all), and the
+// branches of the chains (branchHeight terrainRelief at most) by less than a
+// texel, so the shadow pass sums only those two octaves and the chains.
+const int shadowOctaves = 2;
+const int shadowRidges = 1;
 
 // ---- which corners need their height ----------------------------------------
 
@@ -167,26 +183,6 @@ bool seenFromLight(mat4 modelView, vec3 dir)
 {
     vec3 toward = mat3(modelView) * dir;  // +z points back at the light
     return toward.z > farSideFacing * length(toward);
-}
-
-// Finer octaves that only shading sees: they continue the continents' noise,
-// a little stronger, for crisper coasts and ground. At the shore they are
-// calmed, so that the coastline that shading draws strays little from where
-// the displaced surface meets the sea (the water there is clear enough to
-// hide the difference).
-const int detailOctaves = 2;
-const float detailStrength = 2.0;
-const float shoreDetail = 0.5;  // share of the detail right at sea level ...
-const float coastCalm = 0.06;   // ... growing to all of it this far above and below
-
-vec4 terrainDetail(vec3 dir, vec3 seed, vec4 shape)
-{
-    vec3 offset = seedOffset(seed);
-    vec4 detail = fractalNoise(dir, offset, continentFrequency, continentOctaves,
-                               continentOctaves + detailOctaves);
-    vec4 calm = smoothStepOf(0.0, coastCalm, vec4(shape.xyz * sign(shape.w), abs(shape.w)));
-    calm = calm * (1.0 - shoreDetail) + vec4(0.0, 0.0, 0.0, shoreDetail);
-    return detailStrength * productOf(detail, calm);
 }
 
 // The displaced surface point of a mesh vertex: moved along the mesh's unit
@@ -273,9 +269,13 @@ vec3 toDisplay(vec3 c) { return sqrt(c); }
 // front of that depth. It is looked up a little off the surface, along the
 // triangle's normal (the farther, the more the triangle turns from the light)
 // and toward the light, which keeps a surface from shadowing itself.
+//
+// The four texels around the point are fetched at once, each compared with
+// the point's depth, and the four answers blended by the point's place among
+// them: compared first and filtered after, so a shadow's edge is a smooth ramp
+// one texel wide instead of a staircase.
 const float shadowNormalOffset = 0.03;  // model units, about one texel of the map, at most twice that
 const float shadowLightOffset = 0.02;   // model units toward the light
-const float shadowSpread = 0.75;        // texels from the centre of the four taps
 
 float sunVisibility(sampler2D shadowMap, mat4 shadowMatrix, vec3 world, vec3 face, vec3 toLight)
 {
@@ -284,31 +284,15 @@ float sunVisibility(sampler2D shadowMap, mat4 shadowMatrix, vec3 world, vec3 fac
     vec3 coord = clip.xyz / clip.w * 0.5 + 0.5;
     if (any(lessThan(coord, vec3(0.0))) || any(greaterThan(coord, vec3(1.0))))
         return 1.0;
-    vec2 spread = shadowSpread / vec2(textureSize(shadowMap, 0));
-    vec4 depths = vec4(textureLod(shadowMap, coord.xy + vec2(-spread.x, -spread.y), 0.0).r,
-                       textureLod(shadowMap, coord.xy + vec2(spread.x, -spread.y), 0.0).r,
-                       textureLod(shadowMap, coord.xy + vec2(-spread.x, spread.y), 0.0).r,
-                       textureLod(shadowMap, coord.xy + vec2(spread.x, spread.y), 0.0).r);
-    return dot(step(vec4(coord.z), depths), vec4(0.25));
-}
-
-// The colour the shadow passes write beside the depth: the depth itself as
-// grey, which makes the light's view easy to look at.
-vec4 lightDepthColor(float depth)
-{
-    return vec4(vec3(depth), 1.0);
-}
-
-// ---- the off-screen height passes -------------------------------------------
-
-// Distance from the camera across the planet, for the colour of the height
-// passes: 0 at the point in front of the planet (frontWorld) and 1 as far
-// behind its centre (backWorld), so 8 bits cover the planet evenly.
-float planetDepth(vec3 world, vec3 camPos, vec3 frontWorld, vec3 backWorld)
-{
-    float front = distance(camPos, frontWorld);
-    float span = 2.0 * distance(frontWorld, backWorld);
-    return clamp((distance(camPos, world) - front) / span, 0.0, 1.0);
+    vec2 size = vec2(textureSize(shadowMap, 0));
+    vec2 texel = coord.xy * size - 0.5;  // in texel centres
+    vec2 corner = floor(texel);
+    vec2 within = texel - corner;
+    // The gathered order: (left, top), (right, top), (right, bottom), (left, bottom),
+    // top being the higher row.
+    vec4 lit = step(vec4(coord.z), textureGather(shadowMap, (corner + 1.0) / size));
+    vec2 rows = mix(lit.wx, lit.zy, within.x);  // bottom row, top row
+    return mix(rows.x, rows.y, within.y);
 }
 
 #endif

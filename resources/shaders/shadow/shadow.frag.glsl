@@ -1,13 +1,10 @@
-// Shadow pass for the water, fragment stage: the depth buffer of the shadow
-// target receives the sea's depth as seen from the light; the colour target
-// gets that depth as grey.
+// Shadow pass for the water, fragment stage: only the depth buffer of the
+// shadow target is read later, so the colour target gets a constant.
 #version 330 core
-#extension GL_ARB_shading_language_include : require
-#include "/terrain.glsl"
 
 out vec4 color;
 
 void main()
 {
-    color = lightDepthColor(gl_FragCoord.z);
+    color = vec4(1.0);
 }

@@ -1,7 +1,7 @@
-// Lit moon pass, fragment stage: wraps the moon map and its normal map around
-// the displaced sphere, darkens the low basins of the height field, and lights
-// the surface by the sun through the shadow map. Writes the moons' opaque
-// colour.
+// Lit moon pass, fragment stage: wraps the moon's brightness and slopes from
+// the moon maps around its sphere, and lights the surface by the sun through
+// the shadow map. The two moons have surfaces of their own, held side by side
+// in the maps' channels. Writes the moons' opaque colour.
 #version 330 core
 #extension GL_ARB_shading_language_include : require
 #include "/terrain.glsl"
@@ -10,24 +10,27 @@ uniform mat4 model;
 uniform vec4 lightPositionWorld;
 uniform mat4 shadowMatrix;
 
-uniform sampler2D terrain0;       // moon surface, longitude across, latitude down
-uniform sampler2D terrainNormal;  // its normal map: east, north and up in r, g and b
+uniform sampler2D terrain0;       // brightness: the first moon in red, the second in green
+uniform sampler2D terrainNormal;  // slopes east and north: the first moon in red and green, the second in blue and alpha
 uniform sampler2D shadowMap;
 
 in MoonFragment {
-    vec4 shape;
     vec3 world;
 } f;
 
 out vec4 color;
 
-// Basins of the height field are dark plains; highlands keep the map's colour.
-const float basinFloor = -0.5;
-const float basinShore = 0.1;
-const float basinShade = 0.55;
+// The moons orbit 30 and 50 of their own radii from the planet (their scale
+// scales their distance too), so the orbit in radii tells them apart.
+const float orbitBetween = 40.0;
 
-// The maps have no mipmaps: where a pixel covers several texels, the normal
-// map's craters would sparkle, so they flatten out from here ...
+const vec3 firstTint = vec3(1.0, 0.97, 0.92);   // warm grey
+const vec3 secondTint = vec3(0.9, 0.94, 1.0);   // cool grey
+const float slopeRange = 2.0;   // the slopes' height per radian at 0 and 1
+const float relief = 0.35;      // height of the craters against the sphere's radius
+
+// The maps have no mipmaps: where a pixel covers several texels, the slopes
+// would sparkle, so they flatten out from here ...
 const float bumpFadeStart = 1.0;  // texels per pixel
 const float bumpFadeEnd = 4.0;    // ... to here
 
@@ -45,23 +48,23 @@ vec3 eastward(vec3 dir)
 void main()
 {
     vec3 dir = modelDirection(model, f.world);
+    bool second = length(model[3].xyz) > orbitBetween * length(model[0].xyz);
 
     // The spheres' own longitude and latitude mapping: u turns about the y axis
     // from the half-plane x > 0, z = 0; v runs from the south pole to the north.
     vec2 uv = vec2(0.5 + atan(-dir.z, -dir.x) / (2.0 * pi), 0.5 + asin(clamp(dir.y, -1.0, 1.0)) / pi);
-    vec3 albedo = textureLod(terrain0, uv, 0.0).rgb;
-    albedo *= mix(basinShade, 1.0, smoothstep(basinFloor, basinShore, f.shape.w));
+    vec2 brightness = textureLod(terrain0, uv, 0.0).rg;
+    vec4 slopes = textureLod(terrainNormal, uv, 0.0);
+    vec3 albedo = second ? brightness.g * secondTint : brightness.r * firstTint;
 
-    vec3 up = surfaceNormal(dir, f.shape, seaLevelRadius);
     vec3 east = eastward(dir);
     vec3 north = cross(east, dir);
     float texelsPerRadian = float(textureSize(terrainNormal, 0).x) / (2.0 * pi);
     float bumps = 1.0 - smoothstep(bumpFadeStart, bumpFadeEnd, length(fwidth(dir)) * texelsPerRadian);
-    vec3 mapped = mix(vec3(0.0, 0.0, 1.0), textureLod(terrainNormal, uv, 0.0).rgb * 2.0 - 1.0, bumps);
-    vec3 normal = normalize(mat3(east, north, up) * mapped);
+    vec2 slope = ((second ? slopes.ba : slopes.rg) * 2.0 - 1.0) * (slopeRange * relief * bumps);
+    vec3 normal = normalize(dir - slope.x * east - slope.y * north);
 
-    mat3 toWorld = mat3(model);
-    vec3 worldNormal = normalize(toWorld * normal);
+    vec3 worldNormal = normalize(mat3(model) * normal);
     vec3 toLight = normalize(lightPositionWorld.xyz - f.world);
     vec3 face = faceNormal(dFdx(f.world), dFdy(f.world));
     float sun = max(dot(worldNormal, toLight), 0.0);

@@ -1,5 +1,5 @@
-// Lit moon pass, geometry stage: hands on each displaced triangle that can be
-// seen, as it is (the fragment stage finds the triangle's normal itself).
+// Lit moon pass, geometry stage: hands on each triangle that can be seen, as
+// it is (the fragment stage finds the triangle's normal itself).
 #version 330 core
 #extension GL_ARB_shading_language_include : require
 #include "/terrain.glsl"
@@ -8,12 +8,10 @@ layout(triangles) in;
 layout(triangle_strip, max_vertices = 3) out;
 
 in MoonVertex {
-    vec4 shape;
     vec3 world;
 } v[];
 
 out MoonFragment {
-    vec4 shape;
     vec3 world;
 } f;
 
@@ -22,7 +20,6 @@ void main()
     if (unseenTriangle(gl_in[0].gl_Position, gl_in[1].gl_Position, gl_in[2].gl_Position))
         return;
     for (int i = 0; i < 3; ++i) {
-        f.shape = v[i].shape;
         f.world = v[i].world;
         gl_Position = gl_in[i].gl_Position;
         EmitVertex();

@@ -1,24 +1,22 @@
-// Lit terrain pass, fragment stage: adds the fine octaves of the height field,
-// picks the ground from the eight textures by height, slope, latitude and
-// moisture, and lights it by the sun through the shadow map. Writes the
-// opaque colour of the planet's ground and sea floor.
+// Lit terrain pass, fragment stage: adds fine detail to the height field,
+// picks the ground by height, slope, latitude and moisture, and lights it by
+// the sun through the shadow map. Writes the opaque colour of the planet's
+// ground and sea floor.
 #version 330 core
 #extension GL_ARB_shading_language_include : require
 #include "/terrain.glsl"
 
 uniform mat4 model;
-uniform vec3 terrainSeed;
 uniform vec4 lightPositionWorld;
 uniform mat4 shadowMatrix;
 
+// On this renderer every lookup costs every fragment, whichever ground it
+// shows, so the grounds come packed: one image holds four patterns, which
+// the colours below turn into six grounds. The other ground images are not
+// sampled.
 uniform sampler2D terrainMix;   // four channels of tileable noise, broad
-uniform sampler2D terrainMix2;  // four channels of tileable noise, fine
-uniform sampler2D terrain0;     // sand
-uniform sampler2D terrain1;     // desert rock
-uniform sampler2D terrain2;     // mountain rock
-uniform sampler2D terrain3;     // grass
-uniform sampler2D terrain4;     // snow
-uniform sampler2D coast1;       // beach
+uniform sampler2D terrainMix2;  // fine height, its two slopes, and a grain
+uniform sampler2D terrain0;     // patterns of sand, desert rock, mountain rock and grass
 uniform sampler2D shadowMap;
 
 in TerrainFragment {
@@ -31,33 +29,43 @@ out vec4 color;
 
 // ---- texturing --------------------------------------------------------------
 
-// The ground textures are projected along the two model axes the surface
-// faces most squarely, and blended by how much more squarely it faces each of
-// them than the third (so a projection fades out before it changes axis).
-// Every texture is sampled exactly twice: on this renderer all branches of a
-// shader run, so only a fixed, small number of lookups keeps it fast.
+// The images are projected along the two model axes the surface faces most
+// squarely, and blended by how much more squarely it faces each of them than
+// the third (so a projection fades out before it changes axis).
 const float projectionSharpness = 2.0;
 
-// The textures have no mipmaps: they repeat slowly enough to show no more
-// than about one texel per pixel from the usual distance. A fine noise map
-// brightens and darkens them as the camera comes close.
-const float groundRepeat = 0.4;       // repeats per model unit
+// The images have no mipmaps: the ground patterns repeat slowly enough to
+// show about one texel per pixel from the start-up distance (512 texels over
+// 6.25 model units), the broad noise likewise. The fine map repeats faster:
+// its height (smooth enough to show from afar) breaks up the coastlines and
+// casts small reliefs, and its grain shows where the camera comes so close
+// that the map is no longer minified.
+const float groundRepeat = 0.16;      // repeats per model unit
 const float mixRepeat = 0.7;          // the broad noise map: patches smaller than a continent
-const float detailRepeat = 3.0;       // the fine noise map
-const float detailContrast = 0.8;
-const float detailFadeStart = 3.0;    // texels per pixel where the fine map begins to show
-const float detailFadeEnd = 1.0;      // ... and where it shows in full
+const float detailRepeat = 1.0;       // the fine map
+const float grainFadeStart = 4.0;     // texels per pixel of the fine map where its grain begins to show
+const float grainFadeEnd = 1.5;       // ... and where it shows in full
+const float grainContrast = 0.5;      // brightness change by the grain
+const float detailRelief = 0.5;       // fine height, in units of terrainRelief, per unit of the map's height
+const float fineSlopeRange = 24.0;    // the fine map's slopes: height per tile width at 0 and 1
 
 struct Projection {
     vec2 first;   // coordinates along the axis faced most squarely, one unit per model unit
     vec2 second;  // along the next one
     vec2 share;   // of the two, summing to 1
+    ivec2 axes;   // the two axes
 };
 
 // The coordinates of a point projected along model axis `axis`.
 vec2 alongAxis(vec3 point, int axis)
 {
     return axis == 0 ? point.yz : axis == 1 ? point.zx : point.xy;
+}
+
+// A slope in the coordinates along model axis `axis`, as a model vector.
+vec3 fromAxis(vec2 slope, int axis)
+{
+    return axis == 0 ? vec3(0.0, slope) : axis == 1 ? vec3(slope.y, 0.0, slope.x) : vec3(slope, 0.0);
 }
 
 Projection project(vec3 point, vec3 normal)
@@ -73,6 +81,7 @@ Projection project(vec3 point, vec3 normal)
     p.first = alongAxis(point, first);
     p.second = alongAxis(point, second);
     p.share = lead / (lead.x + lead.y);
+    p.axes = ivec2(first, second);
     return p;
 }
 
@@ -82,13 +91,25 @@ vec4 projected(sampler2D image, Projection p, float repeat)
          + p.share.y * textureLod(image, p.second * repeat, 0.0);
 }
 
+// The fine map through both projections: the fine height in w with its
+// gradient with respect to the unit direction in xyz, both in units of
+// terrainRelief; the grain, about -0.5 to 0.5, in `grain`.
+vec4 fineDetail(Projection p, out float grain)
+{
+    vec4 a = textureLod(terrainMix2, p.first * detailRepeat, 0.0);
+    vec4 b = textureLod(terrainMix2, p.second * detailRepeat, 0.0);
+    vec3 slope = p.share.x * fromAxis(a.gb * 2.0 - 1.0, p.axes.x) + p.share.y * fromAxis(b.gb * 2.0 - 1.0, p.axes.y);
+    grain = p.share.x * a.a + p.share.y * b.a - 0.5;
+    float perDirection = fineSlopeRange * detailRepeat * seaLevelRadius;  // tile widths per unit of direction
+    return detailRelief * vec4(slope * perDirection, p.share.x * a.r + p.share.y * b.r - 0.5);
+}
+
 // ---- where each ground lies ---------------------------------------------------
 
 // Heights are in units of terrainRelief above sea level; slopes are the
 // tangent of the ground's tilt.
 const float beachTop = 0.03;          // sand reaches this far up the shore ...
 const float beachChange = 0.8;        // ... more or less, by this share, along the coast
-const float beachFrequency = 6.0;     // noise cells per model unit along the coast
 const float shallowFloor = -0.3;      // the sea floor darkens from the shore down to here
 const float wetShade = 0.7;           // brightness of the sand just under the water
 const float deepFloorShade = 0.35;    // brightness of the deep sea floor
@@ -121,6 +142,18 @@ const float breakupSlope = 0.2;       // ... the slope where rock shows
 const float breakupLatitude = 0.08;   // ... and the latitude bands
 const float snowSteepness = 1.6;      // snow does not hold on slopes this steep
 
+// ---- the grounds' colours ------------------------------------------------------
+
+// Each ground runs from its darkest colour (pattern 0) to its lightest (1).
+const vec3 sandDark = vec3(0.74, 0.58, 0.38), sandLight = vec3(0.93, 0.79, 0.55);
+const vec3 coastDark = vec3(0.62, 0.57, 0.46), coastLight = vec3(0.88, 0.82, 0.66);  // sand's pattern
+const vec3 desertRockDark = vec3(0.36, 0.21, 0.13), desertRockLight = vec3(0.76, 0.50, 0.33);
+const vec3 mountainDark = vec3(0.24, 0.235, 0.23), mountainLight = vec3(0.63, 0.62, 0.60);
+const vec3 snowDark = vec3(0.78, 0.83, 0.92), snowLight = vec3(0.97, 0.98, 1.0);    // mountain's pattern
+const vec3 woods = vec3(0.08, 0.19, 0.07), meadow = vec3(0.21, 0.37, 0.11);
+const vec3 dryMeadow = vec3(0.42, 0.46, 0.18);
+const float meadowDryness = 0.6;      // share of dry meadow where the broad noise is highest
+
 // ---- light --------------------------------------------------------------------
 
 const vec3 sunColor = vec3(1.0, 0.97, 0.92);
@@ -129,23 +162,30 @@ const vec3 nightAmbient = vec3(0.004, 0.005, 0.008);
 const float skyTwilight = 0.2;  // sky light reaches this far (in sun cosine) past the terminator
 const float flattest = 1e-3;    // cosine of the tilt below which slopes count as sheer
 
+// The fine detail at the shore: this share of it right at sea level, growing
+// to all of it this far above and below.
+const float shoreDetail = 0.5;
+const float coastCalm = 0.06;
+
 void main()
 {
     vec3 dir = modelDirection(model, f.world);
-    vec4 height = f.shape + terrainDetail(dir, terrainSeed, f.shape);
+    vec3 point = dir * seaLevelRadius;
+    Projection p = project(point, surfaceNormal(dir, f.shape, seaLevelRadius));
+
+    // The fine height calms at the shore, so that the coastline shading draws
+    // strays little from where the displaced surface meets the sea.
+    float grain;
+    vec4 fine = fineDetail(p, grain);
+    float calm = mix(shoreDetail, 1.0, smoothstep(0.0, coastCalm, abs(f.shape.w)));
+    vec4 height = f.shape + fine * calm;
     vec3 normal = surfaceNormal(dir, height, seaLevelRadius);
     float h = height.w;
     float steepness = length(cross(normal, dir)) / max(dot(normal, dir), flattest);
 
-    vec3 point = dir * seaLevelRadius;
-    Projection p = project(point, normal);
-    float texels = groundRepeat * float(textureSize(terrain0, 0).x);
-    float closeness = 1.0 - smoothstep(detailFadeEnd, detailFadeStart, length(fwidth(point)) * texels);
     vec4 broad = projected(terrainMix, p, mixRepeat) - 0.5;
-    vec4 fine = projected(terrainMix2, p, detailRepeat) - 0.5;
-    // Two channels of the broad map make two octaves; the fine map adds a
-    // third when the camera is close.
-    float breakup = broad.r + 0.5 * broad.g + closeness * fine.g;
+    // Two channels of the broad map make two octaves of breakup.
+    float breakup = broad.r + 0.5 * broad.g;
 
     float latitude = abs(dir.y) + breakupLatitude * broad.b;
     float belt = 1.0 - smoothstep(0.0, desertBeltWidth, abs(latitude - desertLatitude));
@@ -158,8 +198,7 @@ void main()
     float under = smoothstep(waterLine, -waterLine, h);
     float floorShade = mix(wetShade, deepFloorShade, smoothstep(0.0, shallowFloor, h));
     // Beaches widen and narrow along the shore.
-    float shoreNoise = p.share.x * simplexNoise2(p.first * beachFrequency) + p.share.y * simplexNoise2(p.second * beachFrequency);
-    float sandTop = beachTop * (1.0 + beachChange * shoreNoise);
+    float sandTop = beachTop * (1.0 + 2.0 * beachChange * broad.g);
     float beach = 1.0 - smoothstep(0.5 * sandTop, sandTop, h + breakupShore * breakup);
     float summit = smoothstep(summitStart, summitFull, hb);
     float rock = max(smoothstep(highlandStart, highlandFull, hb), smoothstep(steepStart, steepFull, steepness + breakupSlope * breakup));
@@ -173,17 +212,20 @@ void main()
     float wRock = rock * cover;                        cover -= wRock;
     float wLow = cover;
 
-    // Each texture's share, so that each is sampled once.
+    vec4 pattern = projected(terrain0, p, groundRepeat);
     float warm = max(dry, rockWarmth);
-    vec3 albedo = (wSnow * projected(terrain4, p, groundRepeat)
-                 + (wUnder * floorShade + wBeach) * projected(coast1, p, groundRepeat)
-                 + (wSummit + wRock * (1.0 - warm)) * projected(terrain2, p, groundRepeat)
-                 + wRock * warm * projected(terrain1, p, groundRepeat)
-                 + wLow * dry * projected(terrain0, p, groundRepeat)).rgb
-                 + wLow * (1.0 - dry) * projected(terrain3, p, groundRepeat).rgb
-                   * mix(vec3(1.0), borealTint, smoothstep(borealStart, borealFull, latitude));
+    vec3 grassColor = mix(woods, mix(meadow, dryMeadow, meadowDryness * smoothstep(-0.2, 0.3, broad.g)), pattern.a)
+                    * mix(vec3(1.0), borealTint, smoothstep(borealStart, borealFull, latitude));
+    vec3 albedo = wSnow * mix(snowDark, snowLight, pattern.b)
+                + (wUnder * floorShade + wBeach) * mix(coastDark, coastLight, pattern.r)
+                + (wSummit + wRock * (1.0 - warm)) * mix(mountainDark, mountainLight, pattern.b)
+                + wRock * warm * mix(desertRockDark, desertRockLight, pattern.g)
+                + wLow * dry * mix(sandDark, sandLight, pattern.r)
+                + wLow * (1.0 - dry) * grassColor;
 
-    albedo *= 1.0 + closeness * detailContrast * fine.r;
+    float texels = detailRepeat * float(textureSize(terrainMix2, 0).x);
+    float closeness = 1.0 - smoothstep(grainFadeEnd, grainFadeStart, length(fwidth(point)) * texels);
+    albedo *= 1.0 + closeness * grainContrast * grain;
 
     mat3 toWorld = mat3(model);
     vec3 worldNormal = normalize(toWorld * normal);

@@ -26,7 +26,7 @@ const vec3 moistureShift = vec3(41.0, 7.0, 23.0);
 
 void main()
 {
-    vec4 shape = terrainShape(normal, terrainSeed, seenFromCamera(modelView, normal));
+    vec4 shape = terrainShape(normal, terrainSeed, seenFromCamera(modelView, normal) ? continentOctaves : 0, ridgeCount);
     vec3 surface = terrainPoint(position, normal, shape.w);
     v.shape = shape;
     v.world = (model * vec4(surface, 1.0)).xyz;

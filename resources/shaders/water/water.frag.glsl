@@ -6,7 +6,6 @@
 #version 330 core
 #extension GL_ARB_shading_language_include : require
 #include "/terrain.glsl"
-#include "/noise4D.glsl"
 
 uniform mat4 model;
 uniform mat4 view;
@@ -31,10 +30,11 @@ const float deepening = 120.0;    // how fast the colour deepens with the depth 
 const vec3 shallowColor = vec3(0.08, 0.4, 0.45);
 const vec3 deepColor = vec3(0.01, 0.05, 0.16);
 
-// Waves: space-time noise over the sphere, which fades out before its cells
-// shrink below a pixel.
+// Waves: noise over the sphere that drifts slowly through space, so the sea's
+// pattern changes as it passes; it fades out before its cells shrink below a
+// pixel. (Three dimensions of noise cost much less than four here.)
 const float waveFrequency = 40.0;      // noise cells per unit of direction
-const float waveSpeed = 0.15;          // noise cells per second
+const vec3 waveDrift = vec3(0.09, 0.12, -0.05);  // noise cells per second
 const float waveSlope = 0.001;         // tilt of the normal per unit of gradient
 const float waveFadeStart = 0.25;      // wave cells per pixel where the waves start to fade
 const float waveFadeEnd = 0.6;         // ... and where they are gone
@@ -50,7 +50,7 @@ const float skyDawn = 0.3;             // sun cosine at which the sky's reflecti
 vec3 waveNormal(vec3 dir)
 {
     float calm = smoothstep(waveFadeStart, waveFadeEnd, length(fwidth(dir)) * waveFrequency);
-    vec3 gradient = waveFrequency * simplexNoise4(vec4(dir * waveFrequency, time * waveSpeed)).xyz;
+    vec3 gradient = waveFrequency * simplexNoise3(dir * waveFrequency + time * waveDrift).xyz;
     vec3 tangential = gradient - dot(gradient, dir) * dir;
     return normalize(dir - tangential * (waveSlope * (1.0 - calm)));
 }
