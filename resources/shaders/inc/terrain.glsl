@@ -172,19 +172,6 @@ bool seenFromCamera(mat4 modelView, vec3 dir)
     return beyond >= pi || facing > cos(beyond);
 }
 
-// Whether the corner's height matters to the shadow map of the orthographic
-// light camera of `modelView`. The map keeps the surfaces that face away from
-// the light, and the far side of a sphere lies so far behind its lit side
-// that its exact height shadows nothing; only where it turns toward the
-// terminator does it count.
-const float farSideFacing = -0.15;  // cosine of the corner's turn from the light
-
-bool seenFromLight(mat4 modelView, vec3 dir)
-{
-    vec3 toward = mat3(modelView) * dir;  // +z points back at the light
-    return toward.z > farSideFacing * length(toward);
-}
-
 // The displaced surface point of a mesh vertex: moved along the mesh's unit
 // normal by the height.
 vec3 terrainPoint(vec3 position, vec3 dir, float height)

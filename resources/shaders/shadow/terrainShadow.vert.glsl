@@ -8,7 +8,6 @@
 #include "/terrain.glsl"
 
 uniform mat4 model;
-uniform mat4 modelView;
 uniform mat4 modelViewProjection;
 uniform vec3 terrainSeed;
 
@@ -17,7 +16,11 @@ in vec3 normal;
 
 void main()
 {
-    bool planet = model[3].xyz == vec3(0.0);
-    float height = planet && seenFromLight(modelView, normal) ? terrainShape(normal, terrainSeed, shadowOctaves, shadowRidges).w : 0.0;
+    // Planet or moon is the same for every corner of a draw: this renderer then
+    // branches for real, and a moon's corners skip the height field. A test
+    // that differs from corner to corner would run both sides and save nothing.
+    float height = 0.0;
+    if (model[3].xyz == vec3(0.0))
+        height = terrainShape(normal, terrainSeed, shadowOctaves, shadowRidges).w;
     gl_Position = modelViewProjection * vec4(terrainPoint(position, normal, height), 1.0);
 }
