@@ -207,8 +207,10 @@ bool save(const Image& image, bool withAlpha, const std::string& path)
             px[FI_RGBA_RED] = toByte(c.r);
             px[FI_RGBA_GREEN] = toByte(c.g);
             px[FI_RGBA_BLUE] = toByte(c.b);
+            // Alpha carries data here, not coverage, and never reaches 0: image
+            // tools may drop the colour of texels that are wholly transparent.
             if (withAlpha)
-                px[FI_RGBA_ALPHA] = toByte(c.a);
+                px[FI_RGBA_ALPHA] = std::max<std::uint8_t>(toByte(c.a), 1);
         }
     }
     bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str(), PNG_DEFAULT);
@@ -305,16 +307,18 @@ Color broadNoise(float u, float v)
 }
 
 // The fine map brings detail to the ground: in red a height of two octaves,
-// which breaks up the coastlines and casts small reliefs at every distance,
-// its slopes along the tile's two axes in green and blue (mapped from
-// [-fineSlopeRange, fineSlopeRange] to [0, 1], in height per tile width), and
-// in alpha a finer grain for close views.
+// 20 and 40 cells across the tile (one model unit), which breaks up the
+// coastlines and casts small reliefs (its finest cells span about two pixels
+// from the start-up distance, where no finer wave could be drawn without
+// flickering), its slopes along the tile's two axes in green and blue (mapped
+// from [-fineSlopeRange, fineSlopeRange] to [0, 1], in height per tile width),
+// and in alpha a finer grain for close views.
 constexpr int fineSize = 512;
-constexpr float fineSlopeRange = 24.0f;
+constexpr float fineSlopeRange = 36.0f;  // the terrain shader's fineSlopeRange
 
 float fineHeight(float u, float v)
 {
-    return 0.5f * tileFractal(u, v, 10, 2, 201);
+    return 0.5f * tileFractal(u, v, 20, 2, 201);
 }
 
 Color fineDetail(float u, float v)
@@ -324,8 +328,8 @@ Color fineDetail(float u, float v)
     float alongU = (fineHeight(u + step, v) - fineHeight(u - step, v)) / (2.0f * step);
     float alongV = (fineHeight(u, v + step) - fineHeight(u, v - step)) / (2.0f * step);
     auto slope = [](float x) { return clamp01(0.5f + 0.5f * x / fineSlopeRange); };
-    float grain = tileFractal(u, v, 40, 3, 251);
-    return {clamp01(0.5f + fineHeight(u, v)), slope(alongU), slope(alongV), clamp01(0.5f + 0.9f * grain)};
+    float grain = tileFractal(u, v, 40, 2, 251);
+    return {clamp01(0.5f + fineHeight(u, v)), slope(alongU), slope(alongV), clamp01(0.5f + 0.8f * grain)};
 }
 
 // ---- the moons ------------------------------------------------------------------------------

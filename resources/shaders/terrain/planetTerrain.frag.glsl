@@ -34,20 +34,33 @@ out vec4 color;
 // the third (so a projection fades out before it changes axis).
 const float projectionSharpness = 2.0;
 
-// The images have no mipmaps: the ground patterns repeat slowly enough to
-// show about one texel per pixel from the start-up distance (512 texels over
-// 6.25 model units), the broad noise likewise. The fine map repeats faster:
-// its height (smooth enough to show from afar) breaks up the coastlines and
-// casts small reliefs, and its grain shows where the camera comes so close
-// that the map is no longer minified.
+// The images have no mipmaps, so each is made smooth enough for the distance
+// it is seen from, or faded by its footprint on the screen. The ground
+// patterns repeat slowly enough to show about one texel per pixel from the
+// start-up distance (512 texels over 6.25 model units), the broad noise
+// likewise. The fine map repeats faster: its height breaks up the coastlines
+// and casts small reliefs, smooth enough to show from the start-up distance
+// (its finest waves span about two pixels there), and its grain shows where
+// the camera comes so close that the map is no longer minified.
 const float groundRepeat = 0.16;      // repeats per model unit
 const float mixRepeat = 0.7;          // the broad noise map: patches smaller than a continent
 const float detailRepeat = 1.0;       // the fine map
-const float grainFadeStart = 4.0;     // texels per pixel of the fine map where its grain begins to show
-const float grainFadeEnd = 1.5;       // ... and where it shows in full
-const float grainContrast = 0.5;      // brightness change by the grain
-const float detailRelief = 0.5;       // fine height, in units of terrainRelief, per unit of the map's height
-const float fineSlopeRange = 24.0;    // the fine map's slopes: height per tile width at 0 and 1
+const float grainFadeStart = 5.0;     // texels per pixel of the fine map where its grain begins to show
+const float grainFadeEnd = 2.5;       // ... and where it shows in full
+const float grainContrast = 0.8;      // brightness change by the grain
+const float fineSlopeRange = 36.0;    // the fine map's slopes: height per tile width at 0 and 1 (fineSlopeRange in imagegen)
+
+// The fine height, in units of terrainRelief per unit of the map's height.
+// The grounds are chosen with it at one strength at every distance, so that
+// none changes as the camera comes closer. The light sees it stronger near by,
+// where its waves span many pixels, and weaker from the start-up distance on,
+// where its finest waves come down to two pixels and would flicker as the
+// planet turns.
+const float groundRelief = 0.55;
+const float nearRelief = 1.25;
+const float farRelief = 0.2;
+const float reliefFadeStart = 6.4;    // texels per pixel of the fine map where the light's relief starts to grow ...
+const float reliefFadeEnd = 3.5;      // ... and where it stands at nearRelief
 
 struct Projection {
     vec2 first;   // coordinates along the axis faced most squarely, one unit per model unit
@@ -91,9 +104,9 @@ vec4 projected(sampler2D image, Projection p, float repeat)
          + p.share.y * textureLod(image, p.second * repeat, 0.0);
 }
 
-// The fine map through both projections: the fine height in w with its
-// gradient with respect to the unit direction in xyz, both in units of
-// terrainRelief; the grain, about -0.5 to 0.5, in `grain`.
+// The fine map through both projections: its height, about -0.5 to 0.5, in w
+// with the height's gradient with respect to the unit direction in xyz; the
+// grain, about -0.5 to 0.5, in `grain`.
 vec4 fineDetail(Projection p, out float grain)
 {
     vec4 a = textureLod(terrainMix2, p.first * detailRepeat, 0.0);
@@ -101,14 +114,14 @@ vec4 fineDetail(Projection p, out float grain)
     vec3 slope = p.share.x * fromAxis(a.gb * 2.0 - 1.0, p.axes.x) + p.share.y * fromAxis(b.gb * 2.0 - 1.0, p.axes.y);
     grain = p.share.x * a.a + p.share.y * b.a - 0.5;
     float perDirection = fineSlopeRange * detailRepeat * seaLevelRadius;  // tile widths per unit of direction
-    return detailRelief * vec4(slope * perDirection, p.share.x * a.r + p.share.y * b.r - 0.5);
+    return vec4(slope * perDirection, p.share.x * a.r + p.share.y * b.r - 0.5);
 }
 
 // ---- where each ground lies ---------------------------------------------------
 
 // Heights are in units of terrainRelief above sea level; slopes are the
 // tangent of the ground's tilt.
-const float beachTop = 0.03;          // sand reaches this far up the shore ...
+const float beachTop = 0.08;          // sand reaches this far up the shore ...
 const float beachChange = 0.8;        // ... more or less, by this share, along the coast
 const float shallowFloor = -0.3;      // the sea floor darkens from the shore down to here
 const float wetShade = 0.7;           // brightness of the sand just under the water
@@ -121,7 +134,7 @@ const float summitStart = 0.85;       // grey mountain tops
 const float summitFull = 1.1;
 const float steepStart = 0.45;        // rock breaks through slopes this steep
 const float steepFull = 0.8;
-const float snowBand = 0.1;           // height over which snow thickens
+const float snowBand = 0.06;          // height over which snow thickens
 const float snowLineEquator = 1.0;    // snow line at the equator ...
 const float snowLinePole = -0.1;      // ... and near the poles, where it meets the sea
 const float polarStart = 0.62;        // sine of the latitude where the snow line drops
@@ -162,10 +175,15 @@ const vec3 nightAmbient = vec3(0.004, 0.005, 0.008);
 const float skyTwilight = 0.2;  // sky light reaches this far (in sun cosine) past the terminator
 const float flattest = 1e-3;    // cosine of the tilt below which slopes count as sheer
 
-// The fine detail at the shore: this share of it right at sea level, growing
-// to all of it this far above and below.
-const float shoreDetail = 0.5;
-const float coastCalm = 0.06;
+// The coastline follows the fine height: it moves the shore by up to about
+// shoreReach (in units of direction, so about two pixels from the start-up
+// distance) along the ground's slope, whatever the slope, so flat shores do not
+// break up into specks. shoreBias moves it seaward by a little more than the
+// fine height lowers it, so that dry ground is shaded as sea floor only in
+// rare small bays, and the line follows the fine map instead of the mesh's
+// triangles.
+const float shoreReach = 0.08;
+const float shoreBias = 0.11;
 
 void main()
 {
@@ -173,15 +191,15 @@ void main()
     vec3 point = dir * seaLevelRadius;
     Projection p = project(point, surfaceNormal(dir, f.shape, seaLevelRadius));
 
-    // The fine height calms at the shore, so that the coastline shading draws
-    // strays little from where the displaced surface meets the sea.
     float grain;
     vec4 fine = fineDetail(p, grain);
-    float calm = mix(shoreDetail, 1.0, smoothstep(0.0, coastCalm, abs(f.shape.w)));
-    vec4 height = f.shape + fine * calm;
-    vec3 normal = surfaceNormal(dir, height, seaLevelRadius);
+    float slope = length(f.shape.xyz - dot(f.shape.xyz, dir) * dir);  // height per unit of direction
+    float coast = f.shape.w + slope * shoreReach * (fine.w + shoreBias);
+    float under = smoothstep(waterLine, -waterLine, coast);
+    vec4 height = f.shape + groundRelief * fine;
+    vec3 groundNormal = surfaceNormal(dir, height, seaLevelRadius);
     float h = height.w;
-    float steepness = length(cross(normal, dir)) / max(dot(normal, dir), flattest);
+    float steepness = length(cross(groundNormal, dir)) / max(dot(groundNormal, dir), flattest);
 
     vec4 broad = projected(terrainMix, p, mixRepeat) - 0.5;
     // Two channels of the broad map make two octaves of breakup.
@@ -195,11 +213,10 @@ void main()
     float snowLine = mix(snowLineEquator, snowLinePole, smoothstep(polarStart, polarFull, latitude));
     float hb = h + breakupHeight * breakup;
     float snow = smoothstep(snowLine, snowLine + snowBand, hb) * (1.0 - smoothstep(steepStart, snowSteepness, steepness));
-    float under = smoothstep(waterLine, -waterLine, h);
     float floorShade = mix(wetShade, deepFloorShade, smoothstep(0.0, shallowFloor, h));
     // Beaches widen and narrow along the shore.
     float sandTop = beachTop * (1.0 + 2.0 * beachChange * broad.g);
-    float beach = 1.0 - smoothstep(0.5 * sandTop, sandTop, h + breakupShore * breakup);
+    float beach = 1.0 - smoothstep(0.5 * sandTop, sandTop, coast + breakupShore * breakup);
     float summit = smoothstep(summitStart, summitFull, hb);
     float rock = max(smoothstep(highlandStart, highlandFull, hb), smoothstep(steepStart, steepFull, steepness + breakupSlope * breakup));
 
@@ -223,9 +240,11 @@ void main()
                 + wLow * dry * mix(sandDark, sandLight, pattern.r)
                 + wLow * (1.0 - dry) * grassColor;
 
-    float texels = detailRepeat * float(textureSize(terrainMix2, 0).x);
-    float closeness = 1.0 - smoothstep(grainFadeEnd, grainFadeStart, length(fwidth(point)) * texels);
+    float footprint = length(fwidth(point)) * detailRepeat * float(textureSize(terrainMix2, 0).x);  // fine texels per pixel
+    float closeness = 1.0 - smoothstep(grainFadeEnd, grainFadeStart, footprint);
     albedo *= 1.0 + closeness * grainContrast * grain;
+    float relief = mix(nearRelief, farRelief, smoothstep(reliefFadeEnd, reliefFadeStart, footprint));
+    vec3 normal = surfaceNormal(dir, f.shape + relief * (1.0 - under) * fine, seaLevelRadius);
 
     mat3 toWorld = mat3(model);
     vec3 worldNormal = normalize(toWorld * normal);
