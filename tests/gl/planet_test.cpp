@@ -421,6 +421,29 @@ TEST(PlanetKeys, OnlyPressesDrawANewSeed) {
     EXPECT_EQ(terrainSeed(*scene.planet->moonRenderer), second);
 }
 
+// The queues hold the only shares of a planet whose maker let it go: its update
+// and key handlers keep it working until they are cleared.
+TEST(PlanetOwnership, TheShellsQueuesKeepAPlanetItsOwnerLetGo) {
+    gltest::SceneShell shell;
+    const auto camera = std::make_shared<PerspectiveCam>(shell.window().framebufferSize(), 50.0f);
+    std::shared_ptr<Planet> planet = Planet::create(shell, camera);
+    const std::weak_ptr<Planet> held = planet;
+    const std::shared_ptr<Renderer> terrainRenderer = planet->terrainRenderer;
+    const vec3 firstSeed = terrainSeed(*terrainRenderer);
+    planet.reset();
+    EXPECT_FALSE(held.expired());
+
+    shell.updateQueue()();
+    shell.keyEventQueue()(KeyEvent{32, 65, 1, 0});
+    EXPECT_NE(terrainSeed(*terrainRenderer), firstSeed);
+    ASSERT_FALSE(held.expired());
+    EXPECT_FLOAT_EQ(held.lock()->time, 1.0f / 60.0f);
+    EXPECT_EQ(held.lock()->angle, 0.0025L);
+
+    shell.clearQueues();
+    EXPECT_TRUE(held.expired());
+}
+
 // Resizes reach both cameras through the renderers' handlers; the render
 // targets keep their start-up size, and the passes still draw at any size.
 // The queues as the viewer leaves them. The render handlers draw in the order
