@@ -558,7 +558,45 @@ TEST(PlanetResize, CamerasFollowAndTargetsKeepTheirSize) {
 TEST(PlanetPasses, DrawThePlanetAndRestoreTheirState) {
     Scene scene(3);
     scene.shell.updateQueue()();
-    for (int frame = 0; frame < 2; ++frame) scene.shell.renderQueue()(0);
+    scene.shell.renderQueue()(0);
+    // The second frame, draw by draw (the stars, drawn without indices, aside):
+    // the program, the culled face and the front-face winding.
+    const auto integer = [](GLenum query) {
+        GLint value = 0;
+        glGetIntegerv(query, &value);
+        return value;
+    };
+    std::vector<std::array<GLint, 3>> states;
+    {
+        gltest::Spy<glDrawElements> draws;
+        draws.beforeEach([&] {
+            states.push_back({integer(GL_CURRENT_PROGRAM), integer(GL_CULL_FACE_MODE), integer(GL_FRONT_FACE)});
+        });
+        scene.shell.renderQueue()(0);
+    }
+    const Planet& p = *scene.planet;
+    const struct {
+        const Renderer* renderer;
+        GLint cullFace, frontFace;
+    } draws[] = {
+        // The shadow pass culls front faces: the terrain, the two moons, the water.
+        {p.terrainShadowRenderer.get(), GL_FRONT, GL_CCW},
+        {p.terrainShadowRenderer.get(), GL_FRONT, GL_CCW},
+        {p.terrainShadowRenderer.get(), GL_FRONT, GL_CCW},
+        {p.shadowRenderer.get(), GL_FRONT, GL_CCW},
+        // The water's height pass keeps its far side.
+        {p.terrainHeightRenderer.get(), GL_BACK, GL_CCW},
+        {p.waterHeightRenderer.get(), GL_BACK, GL_CW},
+        {p.terrainRenderer.get(), GL_BACK, GL_CCW},
+        {p.waterRenderer.get(), GL_BACK, GL_CCW},
+        {p.moonRenderer.get(), GL_BACK, GL_CCW},
+        {p.moonRenderer.get(), GL_BACK, GL_CCW},
+        {p.atmosphereRenderer.get(), GL_BACK, GL_CCW}};
+    std::vector<std::array<GLint, 3>> expected;
+    for (const auto& [renderer, cullFace, frontFace] : draws)
+        expected.push_back({renderer->shader().program, cullFace, frontFace});
+    EXPECT_EQ(states, expected);
+
     GLint cullFace = 0, frontFace = 0;
     GLboolean depthMask = GL_FALSE;
     glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
