@@ -91,17 +91,9 @@ std::shared_ptr<Mesh> sphere(float radius, int levels) {
     return icosphere(radius, levels, {"position", 3}, {"normal", 3}, {"texCoords", 2});
 }
 
-// What the navigation and the per-frame handlers share: they outlive the
-// constructor, and the navigation lives as long as they do.
-struct HandlerContext {
-    Planet& planet;
-    std::shared_ptr<OrbitalNavigation> navigation;
-};
-
 }  // namespace
 
 Planet::Planet(Shell& shell, std::shared_ptr<Camera> camera) : shell(shell) {
-    auto context = std::make_shared<HandlerContext>(HandlerContext{*this, nullptr});
     root = std::make_shared<SceneNode>();
     offscreenTarget = std::make_shared<RenderTarget>(shell.window().framebufferSize());
     shadowTarget = std::make_shared<RenderTarget>(shell.window().framebufferSize());
@@ -122,24 +114,32 @@ Planet::Planet(Shell& shell, std::shared_ptr<Camera> camera) : shell(shell) {
     initMoon();
     setRandomTerrainSeed();
 
-    context->navigation = OrbitalNavigation::create(shell, this->camera, vec3{0, 0, 0}, 10.0f, 0.9f, 40.0f);
+    navigation_ = OrbitalNavigation::create(shell, this->camera, vec3{0, 0, 0}, 10.0f, 0.9f, 40.0f);
+}
 
-    shell.updateQueue() += [this] { advanceTime(); };
-    shell.updateQueue() += [this] { rotate(); };
+std::shared_ptr<Planet> Planet::create(Shell& shell, std::shared_ptr<Camera> camera) {
+    const std::shared_ptr<Planet> planet(new Planet(shell, std::move(camera)));
+    subscribe(planet);
+    return planet;
+}
+
+void Planet::subscribe(const std::shared_ptr<Planet>& planet) {
+    Shell& shell = planet->shell;
+    shell.updateQueue() += [planet] { planet->advanceTime(); };
+    shell.updateQueue() += [planet] { planet->rotate(); };
     // centerNavigation: the orbit follows the planet's centre.
-    shell.updateQueue() += [context] { context->navigation->center(context->planet.root->position()); };
+    shell.updateQueue() += [planet] { planet->navigation_->center(planet->root->position()); };
     // updateFrameValues: the centre, the point 1.1 radii toward the viewer and
     // the framebuffer size, for the shaders.
-    shell.updateQueue() += [context] {
-        Planet& planet = context->planet;
-        planet.backWorld = planet.root->position();
-        planet.frontWorld = planet.root->position() - (planet.camera->forward() * planet.radius) * 1.1f;
+    shell.updateQueue() += [planet] {
+        planet->backWorld = planet->root->position();
+        planet->frontWorld = planet->root->position() - (planet->camera->forward() * planet->radius) * 1.1f;
         const vec2i framebuffer = Shell::mainShell().window().framebufferSize();
-        planet.windowSize = {float(framebuffer.x), float(framebuffer.y)};
+        planet->windowSize = {float(framebuffer.x), float(framebuffer.y)};
     };
     // reseedOnKeyPress: any key's press; repeats and releases do nothing.
-    shell.keyEventQueue() += [context](const KeyEvent& event) {
-        if (event.press()) context->planet.setRandomTerrainSeed();
+    shell.keyEventQueue() += [planet](const KeyEvent& event) {
+        if (event.press()) planet->setRandomTerrainSeed();
     };
 }
 

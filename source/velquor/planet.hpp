@@ -35,9 +35,15 @@ std::int32_t uniform(std::int32_t low, std::int32_t high);
 
 // ---- the planet --------------------------------------------------------------
 
+// The planet subscribes to its shell when it is made: its update and key
+// handlers share its ownership, so the shell's queues keep it alive as long as
+// they hold them.
 class Planet {
 public:
-    Planet(tarnveld::Shell& shell, std::shared_ptr<tarnveld::Camera> camera);
+    // Builds the planet (scene, targets, light camera, renderers, OpenGL state,
+    // first terrain seed, orbital navigation), then appends its four update
+    // handlers and its key handler to the shell.
+    static std::shared_ptr<Planet> create(tarnveld::Shell& shell, std::shared_ptr<tarnveld::Camera> camera);
     virtual ~Planet() = default;
     Planet(const Planet&) = delete;
     Planet& operator=(const Planet&) = delete;
@@ -105,6 +111,14 @@ public:
     // Each moon's distance from the planet, which its orbit keeps.
     std::vector<float> orbitRadii;
 
+protected:
+    // Everything create does before it subscribes the planet.
+    Planet(tarnveld::Shell& shell, std::shared_ptr<tarnveld::Camera> camera);
+    // Appends advanceTime, rotate, the navigation's centring and the per-frame
+    // values to the update queue, then the reseeding on a key press to the key
+    // queue; each holds a share of the planet.
+    static void subscribe(const std::shared_ptr<Planet>& planet);
+
 private:
     static constexpr float nan() { return std::numeric_limits<float>::quiet_NaN(); }
     static constexpr tarnveld::vec3 nanVec3() { return {nan(), nan(), nan()}; }
@@ -121,6 +135,10 @@ private:
     std::vector<tarnveld::Renderer*> seedReceivers() const;
     // Stores "backWorld", "frontWorld" and "camPos" on a renderer.
     void storeViewPoints(tarnveld::Renderer& renderer) const;
+
+    // The viewer camera's navigation, made by the constructor; kept for the
+    // handler that centres it on the planet.
+    std::shared_ptr<tarnveld::OrbitalNavigation> navigation_;
 };
 
 // One tick of a moon's orbit: the position turned by the step rotation and set

@@ -7,7 +7,7 @@ Viewer buildViewer(tarnveld::Shell& shell) {
     auto camera = std::make_shared<tarnveld::PerspectiveCam>(shell.window().framebufferSize(), 50.0f);
     camera->nearPlane(0.1f);
     camera->farPlane(10000.0f);
-    auto planet = std::make_shared<Planet>(shell, camera);
+    auto planet = Planet::create(shell, camera);
     auto stars = std::make_shared<Stars>(shell, camera);
     shell.renderQueue() += [planet](float frameTime) { planet->renderDepth(frameTime); };
     shell.renderQueue() += [planet](float frameTime) { planet->renderPlanetAndMoon(frameTime); };

@@ -421,6 +421,29 @@ TEST(PlanetKeys, OnlyPressesDrawANewSeed) {
     EXPECT_EQ(terrainSeed(*scene.planet->moonRenderer), second);
 }
 
+// The queues hold the only shares of a planet whose maker let it go: its update
+// and key handlers keep it working until they are cleared.
+TEST(PlanetOwnership, TheShellsQueuesKeepAPlanetItsOwnerLetGo) {
+    gltest::SceneShell shell;
+    const auto camera = std::make_shared<PerspectiveCam>(shell.window().framebufferSize(), 50.0f);
+    std::shared_ptr<Planet> planet = Planet::create(shell, camera);
+    const std::weak_ptr<Planet> held = planet;
+    const std::shared_ptr<Renderer> terrainRenderer = planet->terrainRenderer;
+    const vec3 firstSeed = terrainSeed(*terrainRenderer);
+    planet.reset();
+    EXPECT_FALSE(held.expired());
+
+    shell.updateQueue()();
+    shell.keyEventQueue()(KeyEvent{32, 65, 1, 0});
+    EXPECT_NE(terrainSeed(*terrainRenderer), firstSeed);
+    ASSERT_FALSE(held.expired());
+    EXPECT_FLOAT_EQ(held.lock()->time, 1.0f / 60.0f);
+    EXPECT_EQ(held.lock()->angle, 0.0025L);
+
+    shell.clearQueues();
+    EXPECT_TRUE(held.expired());
+}
+
 // Resizes reach both cameras through the renderers' handlers; the render
 // targets keep their start-up size, and the passes still draw at any size.
 // The queues as the viewer leaves them. The render handlers draw in the order
@@ -535,7 +558,45 @@ TEST(PlanetResize, CamerasFollowAndTargetsKeepTheirSize) {
 TEST(PlanetPasses, DrawThePlanetAndRestoreTheirState) {
     Scene scene(3);
     scene.shell.updateQueue()();
-    for (int frame = 0; frame < 2; ++frame) scene.shell.renderQueue()(0);
+    scene.shell.renderQueue()(0);
+    // The second frame, draw by draw (the stars, drawn without indices, aside):
+    // the program, the culled face and the front-face winding.
+    const auto integer = [](GLenum query) {
+        GLint value = 0;
+        glGetIntegerv(query, &value);
+        return value;
+    };
+    std::vector<std::array<GLint, 3>> states;
+    {
+        gltest::Spy<glDrawElements> draws;
+        draws.beforeEach([&] {
+            states.push_back({integer(GL_CURRENT_PROGRAM), integer(GL_CULL_FACE_MODE), integer(GL_FRONT_FACE)});
+        });
+        scene.shell.renderQueue()(0);
+    }
+    const Planet& p = *scene.planet;
+    const struct {
+        const Renderer* renderer;
+        GLint cullFace, frontFace;
+    } draws[] = {
+        // The shadow pass culls front faces: the terrain, the two moons, the water.
+        {p.terrainShadowRenderer.get(), GL_FRONT, GL_CCW},
+        {p.terrainShadowRenderer.get(), GL_FRONT, GL_CCW},
+        {p.terrainShadowRenderer.get(), GL_FRONT, GL_CCW},
+        {p.shadowRenderer.get(), GL_FRONT, GL_CCW},
+        // The water's height pass keeps its far side.
+        {p.terrainHeightRenderer.get(), GL_BACK, GL_CCW},
+        {p.waterHeightRenderer.get(), GL_BACK, GL_CW},
+        {p.terrainRenderer.get(), GL_BACK, GL_CCW},
+        {p.waterRenderer.get(), GL_BACK, GL_CCW},
+        {p.moonRenderer.get(), GL_BACK, GL_CCW},
+        {p.moonRenderer.get(), GL_BACK, GL_CCW},
+        {p.atmosphereRenderer.get(), GL_BACK, GL_CCW}};
+    std::vector<std::array<GLint, 3>> expected;
+    for (const auto& [renderer, cullFace, frontFace] : draws)
+        expected.push_back({renderer->shader().program, cullFace, frontFace});
+    EXPECT_EQ(states, expected);
+
     GLint cullFace = 0, frontFace = 0;
     GLboolean depthMask = GL_FALSE;
     glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);

@@ -345,9 +345,17 @@ void main() {
     node->position({1, 2, 3});
     node->scale({2, 1, 0.5f});
     const auto bare = std::make_shared<SceneNode>();  // no mesh: skipped
+    // Children are not drawn: only the nodes given are.
+    for (const auto& parent : {bare, node}) {
+        const auto child = std::make_shared<SceneNode>();
+        child->mesh = quad();
+        parent->addChild(child);
+    }
 
     const mat4 m = node->model(), v = camera->view(), p = camera->projection();
+    gltest::Spy<glDrawElements> draws;
     renderer->render(bare, node);
+    EXPECT_EQ(draws.calls(), 1);
     expectMatrix(matrixUniform(*renderer, "model", 4), rowsOf(m, 4));
     expectMatrix(matrixUniform(*renderer, "view", 4), rowsOf(v, 4));
     expectMatrix(matrixUniform(*renderer, "projection", 4), rowsOf(p, 4));

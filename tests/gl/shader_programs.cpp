@@ -157,6 +157,30 @@ TEST_F(ShaderPrograms, UniformsAreListedByNameWithLongNamesCutTo127Characters) {
     while (glGetError() != GL_NO_ERROR) {}
 }
 
+// Each listed uniform carries the location OpenGL gives its name, which need not
+// be its index among the active uniforms: an array takes a location for each
+// element.
+TEST_F(ShaderPrograms, UniformsCarryTheirLocationsNotTheirIndices) {
+    const char* fragment = R"(#version 330 core
+out vec4 c;
+uniform vec4 lights[4];
+uniform float gain;
+uniform vec2 offset;
+void main() { c = lights[0] + lights[3] + vec4(gain, offset, 1); }
+)";
+    Shader shader = Shader::create(vertexSource, fragment);
+    const Uniforms list = shader.uniforms();
+    ASSERT_EQ(list.uniforms.size(), 3u);
+    std::size_t elsewhere = 0;
+    for (const Uniform& uniform : list.uniforms) {
+        const GLint location = glGetUniformLocation(GLuint(shader.program), uniform.name.c_str());
+        EXPECT_EQ(uniform.location, location) << uniform.name;
+        if (GLuint(location) != shader.uniformIndex(uniform.name)) ++elsewhere;
+    }
+    EXPECT_GT(elsewhere, 0u) << "every location equals its index here, so the test shows nothing";
+    shader.dispose();
+}
+
 TEST_F(ShaderPrograms, SettersUploadEachTypeAndSkipMissingNames) {
     const char* fragment = R"(#version 330 core
 out vec4 c;

@@ -1,4 +1,5 @@
-// The shell's window: its context, its entry points and its operations.
+// The thread's shell and its window: the timestep, the context, its entry
+// points and the window's operations.
 #include <gtest/gtest.h>
 
 #include "context.hpp"
@@ -24,6 +25,11 @@ TEST(ShellWindow, OpensAMultisampledCoreContextOfAtLeast33) {
     EXPECT_EQ(window.userPointer(), &shell());
     EXPECT_EQ(glfw::glfwGetInputMode(window.handle(), GLFW_CURSOR), GLFW_CURSOR_HIDDEN);
     EXPECT_EQ(glfw::glfwGetCurrentContext(), window.handle());
+}
+
+// The thread's shell, the one main runs the viewer on, steps 60 times a second.
+TEST(ShellWindow, TheThreadsShellStepsSixtyTimesASecond) {
+    EXPECT_EQ(Shell::mainShell().timestep(), 1.0f / 60.0f);
 }
 
 TEST(ShellWindow, LoadsTheCoreAndAdvertisedExtensionEntryPoints) {

@@ -1,9 +1,11 @@
 // Spy: replaces one loaded entry point (an OpenGL or FreeImage function
 // pointer) while it lives, counting the calls and keeping what they were given
-// and what they returned, and passes every call on to the original. MadeNames
-// does the same for a glGen* entry point and keeps the names it hands out.
+// and what they returned, and passes every call on to the original (after the
+// test's observer, when it set one). MadeNames does the same for a glGen*
+// entry point and keeps the names it hands out.
 #pragma once
 
+#include <functional>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -21,9 +23,13 @@ public:
         calls_ = 0;
         arguments_.clear();
         results_.clear();
+        observer_ = nullptr;
         Entry = &forward;
     }
-    ~Spy() { Entry = saved_; }
+    ~Spy() {
+        Entry = saved_;
+        observer_ = nullptr;
+    }
     Spy(const Spy&) = delete;
     Spy& operator=(const Spy&) = delete;
 
@@ -32,6 +38,8 @@ public:
     const auto& arguments() const { return arguments_; }
     // What each call returned, in call order.
     const auto& results() const { return results_; }
+    // Runs the observer at every call, before the original.
+    void beforeEach(std::function<void()> observer) { observer_ = std::move(observer); }
 
 private:
     using Result = std::conditional_t<std::is_void_v<R>, int, R>;
@@ -39,6 +47,7 @@ private:
     static R forward(A... args) {
         ++calls_;
         arguments_.emplace_back(args...);
+        if (observer_) observer_();
         if constexpr (std::is_void_v<R>) {
             original_(args...);
         } else {
@@ -53,6 +62,7 @@ private:
     static inline int calls_ = 0;
     static inline std::vector<std::tuple<A...>> arguments_;
     static inline std::vector<Result> results_;
+    static inline std::function<void()> observer_;
 };
 
 template <auto& Entry, typename = std::remove_reference_t<decltype(Entry)>>

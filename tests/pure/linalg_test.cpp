@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "scene_matchers.hpp"
 
@@ -35,4 +37,55 @@ TEST(Inverse, OfASingularMatrixIsNotFinite) {
     // A flattening scale: the determinant is 0 and is not tested.
     const mat4 inverted = inverse(rows({1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}));
     for (int i = 0; i < 16; ++i) EXPECT_FALSE(std::isfinite(inverted[i / 4][i % 4])) << "element " << i;
+}
+
+// normalise takes the length of the float vector it is given, not of the doubles
+// the floats were rounded from. GCC 12's SLP vectoriser, packing the three
+// conversions and the stores of the result, read the doubles instead for about
+// half of these inputs. The reference rounds through volatiles, which no
+// optimisation may skip.
+TEST(Normalise, TakesTheLengthOfTheRoundedComponents) {
+    std::mt19937 generator(1);
+    std::uniform_real_distribution<double> draw(-1.0, 1.0);
+    std::vector<double> inputs;
+    std::vector<float> units;
+    for (int i = 0; i < 100000; ++i) {
+        const double x = draw(generator), y = draw(generator), z = draw(generator);
+        inputs.insert(inputs.end(), {x, y, z});
+        const vec3 unit = normalise(vec3{float(x), float(y), float(z)});
+        units.insert(units.end(), {unit.x, unit.y, unit.z});
+    }
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < inputs.size(); i += 3) {
+        const volatile float x = float(inputs[i]), y = float(inputs[i + 1]), z = float(inputs[i + 2]);
+        const double l = std::sqrt(double(x) * x + double(y) * y + double(z) * z);
+        if (units[i] != float(x / l) || units[i + 1] != float(y / l) || units[i + 2] != float(z / l)) ++differing;
+    }
+    EXPECT_EQ(differing, 0u) << "of " << inputs.size() / 3 << " unit vectors differ from the reference";
+}
+
+// Each float product is rounded before it is summed: a product contracted with
+// the sum into one FMA gives another result for most of these pairs. The
+// reference is computed apart, so that it shares no product with the code.
+TEST(DotAndCross, RoundEachProduct) {
+    std::mt19937 generator(2);
+    std::uniform_real_distribution<float> draw(-1.0f, 1.0f);
+    std::vector<vec3> inputs, crosses;
+    std::vector<float> dots;
+    for (int i = 0; i < 10000; ++i) {
+        const vec3 a{draw(generator), draw(generator), draw(generator)};
+        const vec3 b{draw(generator), draw(generator), draw(generator)};
+        inputs.insert(inputs.end(), {a, b});
+        dots.push_back(dot(a, b));
+        crosses.push_back(cross(a, b));
+    }
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+        const vec3 a = inputs[2 * i], b = inputs[2 * i + 1];
+        const volatile float xx = a.x * b.x, yy = a.y * b.y, zz = a.z * b.z;
+        const volatile float yz = a.y * b.z, zy = a.z * b.y, zx = a.z * b.x, xz = a.x * b.z, xy = a.x * b.y,
+                             yx = a.y * b.x;
+        if (dots[i] != xx + yy + zz || crosses[i] != vec3{yz - zy, zx - xz, xy - yx}) ++differing;
+    }
+    EXPECT_EQ(differing, 0u) << "of " << dots.size() << " pairs differ from the reference";
 }

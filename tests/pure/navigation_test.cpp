@@ -71,20 +71,24 @@ TEST_F(PlanetNavigation, FirstMoveOnlyRecords) {
     EXPECT_EQ(camera->orientation(), (quat{1, 0, 0, 0}));
 }
 
-// Drags from (100, 100) after a move there, with the button pressed between.
+// Drags from (100, 100) after a move there, with the button pressed between
+// (GLFW's left 0, right 1, middle 2: any button turns).
 TEST_F(PlanetNavigation, DragTable) {
     struct Case {
         const char* name;
+        int button;
         double x, y;
         quat orientation;
         vec3 position;
     };
     const Case cases[] = {
-        {"10 right: -0.15 rad about up", 110, 100, {0.997189f, 0, -0.0749297f, 0}, {-1.49438f, 0, 9.88771f}},
-        {"10 down: -0.15 rad about right", 100, 110, {0.997189f, -0.0749297f, 0, 0}, {0, 1.49438f, 9.88771f}},
-        {"10 right and 10 down: the pitch turns about the yawed frame", 110, 110,
+        {"10 right: -0.15 rad about up", 0, 110, 100, {0.997189f, 0, -0.0749297f, 0}, {-1.49438f, 0, 9.88771f}},
+        {"10 down: -0.15 rad about right", 0, 100, 110, {0.997189f, -0.0749297f, 0, 0}, {0, 1.49438f, 9.88771f}},
+        {"10 right and 10 down: the pitch turns about the yawed frame", 0, 110, 110,
          {0.994386f, -0.0747191f, -0.0747191f, -0.00561446f}, {-1.47760f, 1.49438f, 9.77668f}},
-        {"no displacement: placed again", 100, 100, {1, 0, 0, 0}, {0, 0, 10}},
+        {"no displacement: placed again", 0, 100, 100, {1, 0, 0, 0}, {0, 0, 10}},
+        {"10 right with the right button", 1, 110, 100, {0.997189f, 0, -0.0749297f, 0}, {-1.49438f, 0, 9.88771f}},
+        {"10 down with the middle button", 2, 100, 110, {0.997189f, -0.0749297f, 0, 0}, {0, 1.49438f, 9.88771f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,7 +96,7 @@ TEST_F(PlanetNavigation, DragTable) {
         const auto camera = std::make_shared<PerspectiveCam>(vec2i{1024, 768}, 50);
         OrbitalNavigation::create(shell, camera, {0, 0, 0}, 10, 0.9f, 40);
         shell.mouseMoveEventQueue()({100, 100});
-        shell.mouseButtonEventQueue()({0, 1, 0});
+        shell.mouseButtonEventQueue()({c.button, 1, 0});
         camera->position({0, 0, 0});
         shell.mouseMoveEventQueue()({c.x, c.y});
         EXPECT_TRUE(matches(camera->orientation(), c.orientation));
@@ -177,6 +181,23 @@ TEST_F(PlanetNavigation, AnyReleaseEndsTheDrag) {
     moveTo(50, 50);
     EXPECT_EQ(camera->orientation(), (quat{1, 0, 0, 0}));
     EXPECT_EQ(camera->position(), (vec3{0, 0, 10}));
+}
+
+// A long drag along one row, then a long one down a column, each a few thousand
+// moves of 10 units (0.15 rad each): every turn keeps the orientation of unit
+// length, so the camera stays 10 units from the centre and facing it.
+TEST_F(PlanetNavigation, LongDragsKeepTheCameraOnItsSphere) {
+    moveTo(0, 0);
+    button(0, 1);
+    double x = 0, y = 0;
+    for (const auto& [dx, dy] : {std::pair{10.0, 0.0}, {0.0, 10.0}}) {
+        for (int move = 0; move < 3000; ++move) moveTo(x += dx, y += dy);
+        SCOPED_TRACE(testing::Message() << "after the drag to " << x << ", " << y);
+        const quat q = camera->orientation();
+        EXPECT_NEAR(double(q.w) * q.w + double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z, 1.0, 1e-5);
+        EXPECT_NEAR(length(camera->position()), 10.0, 1e-4);
+        expectFacing({0, 0, 0}, 10);
+    }
 }
 
 // Twelve steps of 10 turn by 1.8 rad, past the pole: the camera ends upside down
