@@ -396,10 +396,14 @@ Vec3 moonDirection(float u, float v)
 }
 
 // A crater's relief at `x` crater radii from its centre: a bowl, a raised rim,
-// then nothing.
+// then nothing. The rim's bell is lowered by its value at craterReach, so the
+// relief comes down to 0 there instead of stepping to it: a step is a line of
+// steep slopes one texel wide, steepest near the poles, where a texel of
+// longitude is shortest.
 float craterRelief(float x)
 {
-    float rim = 0.35f * std::exp(-std::pow((x - 1.0f) / 0.25f, 2.0f));
+    auto bell = [](float at) { return std::exp(-std::pow((at - 1.0f) / 0.25f, 2.0f)); };
+    float rim = 0.35f * (bell(x) - bell(craterReach));
     return (x < 1.0f ? x * x - 1.0f : 0.0f) + rim;
 }
 
@@ -445,8 +449,12 @@ MoonSurface moonSurface(const MoonStyle& style)
 }
 
 // Slopes of the height, east (across) and north (up the latitudes), in height
-// per radian, mapped from [-moonSlopeRange, moonSlopeRange] to [0, 1].
-constexpr float moonSlopeRange = 2.0f;
+// per radian, mapped from [-moonSlopeRange, moonSlopeRange] to [0, 1]. The
+// crater walls of the first moon reach about 3.3 at the 99th percentile and
+// 6.5 at most: this range clips 0.3 % of its slopes (the second moon's 0.01 %),
+// and one level is still 0.03. The moon shader (moonTerrain.frag.glsl) reads
+// the map with the same moonSlopeRange.
+constexpr float moonSlopeRange = 4.0f;
 
 struct Slopes {
     std::vector<float> east, north;

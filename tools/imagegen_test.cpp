@@ -1,6 +1,7 @@
 // Checks the images imagegen writes: all ten decode at their sizes, the same
 // bytes come out of every run, the sampled-with-repeat images have no seam
-// where they wrap, and the moon maps hold two different moons.
+// where they wrap, and the moon maps hold two different moons whose slopes fit
+// the range they are stored in.
 // The path of imagegen is the program's first argument.
 
 #include <FreeImage.h>
@@ -191,6 +192,38 @@ TEST_F(ImagegenTest, TheTwoMoonsHaveSurfacesOfTheirOwn)
     EXPECT_GT(shareApart(brightness, FI_RGBA_RED, FI_RGBA_GREEN), leastShare) << "brightness";
     EXPECT_GT(shareApart(slopes, FI_RGBA_RED, FI_RGBA_BLUE), leastShare) << "slopes east";
     EXPECT_GT(shareApart(slopes, FI_RGBA_GREEN, FI_RGBA_ALPHA), leastShare) << "slopes north";
+}
+
+// "normal.png" stores slopes over a fixed range, a channel at 0 or 255 being
+// a slope clipped at its end. Too narrow a range flattens the crater walls;
+// too wide a one leaves the slopes few levels. Each moon's slopes must clip
+// rarely, and the steepest hundredth of the steeper moon's must still reach
+// past half the range.
+TEST_F(ImagegenTest, MoonSlopesFillTheirRangeWithoutClipping)
+{
+    ASSERT_EQ(status, 0);
+    constexpr double clippedShareAllowed = 0.01;
+    constexpr double steepShare = 0.01;
+    constexpr double halfRange = 64.0;  // levels from the middle, 127.5
+    Pixels slopes = decode(base / "first" / "normal.png");
+    ASSERT_FALSE(slopes.bytes.empty());
+    const struct {
+        const char* name;
+        int channel;
+    } channels[] = {{"first moon, east", FI_RGBA_RED}, {"first moon, north", FI_RGBA_GREEN},
+                    {"second moon, east", FI_RGBA_BLUE}, {"second moon, north", FI_RGBA_ALPHA}};
+    double steepest = 0.0;
+    for (const auto& [name, channel] : channels) {
+        std::vector<double> fromMiddle;
+        for (unsigned y = 0; y < slopes.height; ++y)
+            for (unsigned x = 0; x < slopes.width; ++x)
+                fromMiddle.push_back(std::abs(slopes.at(x, y)[channel] - 127.5));
+        std::sort(fromMiddle.begin(), fromMiddle.end());
+        auto clipped = fromMiddle.end() - std::lower_bound(fromMiddle.begin(), fromMiddle.end(), 127.5);
+        EXPECT_LT(double(clipped) / double(fromMiddle.size()), clippedShareAllowed) << name;
+        steepest = std::max(steepest, fromMiddle[std::size_t(double(fromMiddle.size()) * (1.0 - steepShare))]);
+    }
+    EXPECT_GT(steepest, halfRange) << "levels from the middle of the steepest hundredth of slopes";
 }
 
 }  // namespace

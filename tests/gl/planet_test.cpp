@@ -14,6 +14,7 @@
 
 #include "context.hpp"
 #include "spy.hpp"
+#include "tarnveld/glfw.hpp"
 #include "tarnveld/img.hpp"
 #include "velquor/viewer.hpp"
 
@@ -489,6 +490,20 @@ TEST(ViewerWiring, QueuesHoldWhatMainAppends) {
     // two units out.
     scene.shell.scrollEventQueue()(ScrollEvent{0, 3});
     EXPECT_NEAR(length(scene.camera->position()), 12.0, 1e-4);
+}
+
+// Run by the test "gl_without_texture_gather", on a context that hides the
+// extension: the shadow lookups fetch their texels one by one, and every one
+// of the ten programs still builds instead of falling back to the red
+// substitute.
+TEST(ViewerShaders, BuildWithoutTextureGather) {
+    gltest::shell();  // the context, whose extensions are known once it is made
+    if (hasGLExtension("GL_ARB_texture_gather")) GTEST_SKIP() << "the context offers GL_ARB_texture_gather";
+    testing::internal::CaptureStdout();
+    Scene scene(7);
+    std::string expected;
+    for (int i = 0; i < 10; ++i) expected += "Successfully recompiled shader\n";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
 }
 
 // Each frame aims the light camera from the light position at the planet (the

@@ -5,8 +5,13 @@
 #ifndef TERRAIN_GLSL
 #define TERRAIN_GLSL
 
-// One fetch of the shadow map gathers the four texels around a point.
-#extension GL_ARB_texture_gather : require
+// A stage that looks up the shadow map defines SHADOW_MAP_LOOKUP before it
+// includes this file, which gives it sunVisibility. Where the context offers
+// it, one fetch then gathers the four texels around a point. The directive
+// has to come before any code, so it stands here and not with the lookup.
+#ifdef SHADOW_MAP_LOOKUP
+#extension GL_ARB_texture_gather : enable
+#endif
 
 #include "/noise3D.glsl"
 
@@ -251,18 +256,36 @@ bool unseenTriangle(vec4 a, vec4 b, vec4 c)
 vec3 toLinear(vec3 c) { return c * c; }
 vec3 toDisplay(vec3 c) { return sqrt(c); }
 
+#ifdef SHADOW_MAP_LOOKUP
+
 // The shadow map holds the depth of the surfaces that face away from the
 // light (the shadow pass culls front faces). A point is lit when it lies in
 // front of that depth. It is looked up a little off the surface, along the
 // triangle's normal (the farther, the more the triangle turns from the light)
 // and toward the light, which keeps a surface from shadowing itself.
 //
-// The four texels around the point are fetched at once, each compared with
+// The four texels around the point are fetched, each compared with
 // the point's depth, and the four answers blended by the point's place among
 // them: compared first and filtered after, so a shadow's edge is a smooth ramp
 // one texel wide instead of a staircase.
 const float shadowNormalOffset = 0.03;  // model units, about one texel of the map, at most twice that
 const float shadowLightOffset = 0.02;   // model units toward the light
+
+// The depths of the four texels whose centres surround the point between
+// texel `corner` and the next one up and to the right, in the gathered order:
+// (left, top), (right, top), (right, bottom), (left, bottom), top being the
+// higher row. Without the gather, four fetches wrap around the map's edges as
+// the gather's repeat wrapping does.
+vec4 shadowDepthsAround(sampler2D shadowMap, vec2 corner, vec2 size)
+{
+#ifdef GL_ARB_texture_gather
+    return textureGather(shadowMap, (corner + 1.0) / size);
+#else
+    ivec2 low = ivec2(mod(corner, size)), high = ivec2(mod(corner + 1.0, size));
+    return vec4(texelFetch(shadowMap, ivec2(low.x, high.y), 0).r, texelFetch(shadowMap, high, 0).r,
+                texelFetch(shadowMap, ivec2(high.x, low.y), 0).r, texelFetch(shadowMap, low, 0).r);
+#endif
+}
 
 float sunVisibility(sampler2D shadowMap, mat4 shadowMatrix, vec3 world, vec3 face, vec3 toLight)
 {
@@ -275,11 +298,11 @@ float sunVisibility(sampler2D shadowMap, mat4 shadowMatrix, vec3 world, vec3 fac
     vec2 texel = coord.xy * size - 0.5;  // in texel centres
     vec2 corner = floor(texel);
     vec2 within = texel - corner;
-    // The gathered order: (left, top), (right, top), (right, bottom), (left, bottom),
-    // top being the higher row.
-    vec4 lit = step(vec4(coord.z), textureGather(shadowMap, (corner + 1.0) / size));
+    vec4 lit = step(vec4(coord.z), shadowDepthsAround(shadowMap, corner, size));
     vec2 rows = mix(lit.wx, lit.zy, within.x);  // bottom row, top row
     return mix(rows.x, rows.y, within.y);
 }
+
+#endif
 
 #endif

@@ -4,6 +4,7 @@
 // in the maps' channels. Writes the moons' opaque colour.
 #version 330 core
 #extension GL_ARB_shading_language_include : require
+#define SHADOW_MAP_LOOKUP
 #include "/terrain.glsl"
 
 uniform mat4 model;
@@ -26,7 +27,9 @@ const float orbitBetween = 40.0;
 
 const vec3 firstTint = vec3(1.0, 0.97, 0.92);   // warm grey
 const vec3 secondTint = vec3(0.9, 0.94, 1.0);   // cool grey
-const float slopeRange = 2.0;   // the slopes' height per radian at 0 and 1
+// The slopes' height per radian at 0 and 1; moonSlopeRange in
+// tools/imagegen.cpp, which writes the map, holds the same value.
+const float moonSlopeRange = 4.0;
 const float relief = 0.35;      // height of the craters against the sphere's radius
 
 // The maps have no mipmaps: where a pixel covers several texels, the slopes
@@ -36,6 +39,18 @@ const float bumpFadeEnd = 4.0;    // ... to here
 
 const vec3 sunColor = vec3(1.0, 0.97, 0.92);
 const vec3 spaceAmbient = vec3(0.01, 0.01, 0.012);
+
+// How many texels of a map of `size` texels one pixel spans around the map
+// coordinates `uv`, along both of the map's axes. Toward the poles a pixel
+// spans ever more texels of longitude. Where longitude wraps, u jumps by a
+// whole turn from one pixel to the next: that jump is no footprint.
+float texelsPerPixel(vec2 uv, vec2 size)
+{
+    vec2 alongX = dFdx(uv), alongY = dFdy(uv);
+    alongX.x -= round(alongX.x);
+    alongY.x -= round(alongY.x);
+    return length((abs(alongX) + abs(alongY)) * size);
+}
 
 // The direction of growing longitude; any horizontal one at the poles.
 vec3 eastward(vec3 dir)
@@ -59,9 +74,9 @@ void main()
 
     vec3 east = eastward(dir);
     vec3 north = cross(east, dir);
-    float texelsPerRadian = float(textureSize(terrainNormal, 0).x) / (2.0 * pi);
-    float bumps = 1.0 - smoothstep(bumpFadeStart, bumpFadeEnd, length(fwidth(dir)) * texelsPerRadian);
-    vec2 slope = ((second ? slopes.ba : slopes.rg) * 2.0 - 1.0) * (slopeRange * relief * bumps);
+    float footprint = texelsPerPixel(uv, vec2(textureSize(terrainNormal, 0)));
+    float bumps = 1.0 - smoothstep(bumpFadeStart, bumpFadeEnd, footprint);
+    vec2 slope = ((second ? slopes.ba : slopes.rg) * 2.0 - 1.0) * (moonSlopeRange * relief * bumps);
     vec3 normal = normalize(dir - slope.x * east - slope.y * north);
 
     vec3 worldNormal = normalize(mat3(model) * normal);

@@ -4,6 +4,7 @@
 // ground and sea floor.
 #version 330 core
 #extension GL_ARB_shading_language_include : require
+#define SHADOW_MAP_LOOKUP
 #include "/terrain.glsl"
 
 uniform mat4 model;

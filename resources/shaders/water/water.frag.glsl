@@ -5,6 +5,7 @@
 // and the sun.
 #version 330 core
 #extension GL_ARB_shading_language_include : require
+#define SHADOW_MAP_LOOKUP
 #include "/terrain.glsl"
 
 uniform mat4 model;
