@@ -134,6 +134,14 @@ void scroll(Shell& shell, int clicks) {
     for (int i = 0; i < std::abs(clicks); ++i) shell.scrollEventQueue()(ScrollEvent{0, clicks < 0 ? -1.0 : 1.0});
 }
 
+// Update steps without drawing: the scene's animation moves on.
+void advance(Shell& shell, int steps) {
+    for (int i = 0; i < steps; ++i) shell.updateQueue()();
+}
+
+// The update step, counted from the viewer's construction, of the eclipse view.
+constexpr int eclipseStep = 131348;
+
 struct View {
     const char* name;
     // Aims the viewer's camera; the navigation then places it about the planet.
@@ -156,6 +164,16 @@ const View views[] = {
      [](Shell& shell, velquor::Viewer& viewer) {
          scroll(shell, 9 + 7);
          viewer.camera->setOrientation({-0.981f, 0.174f, 0.086f}, {0, 1, 0});
+     }},
+    // 18 units from the centre, 35 degrees above the moons' orbits on the light's
+    // side, at the 131348th update step: both moons stand between the planet and
+    // the light, the outer one shades the inner one, and their shadows fall on
+    // the sea. A lit pass that drops its shadow term shows here.
+    {"eclipse",
+     [](Shell& shell, velquor::Viewer& viewer) {
+         scroll(shell, 5);
+         advance(shell, eclipseStep - 4);  // the three views before took a step each, and this one takes its own
+         viewer.camera->setOrientation({0.58f, 0.57f, 0.57f}, {0, 1, 0});
      }},
 };
 
@@ -198,7 +216,7 @@ void expectMatchesReference(const View& view, const Image& actual) {
                   << outputPath(view, "diff");
 }
 
-// The three views in order, each after one more update step: the scene's
+// The views in order, each after one more update step: the scene's
 // animation is the same at every run.
 TEST(ReferenceImages, ViewsMatchTheirReferences) {
     const vec2i size = gltest::shell().window().framebufferSize();

@@ -46,19 +46,21 @@ const float projectionSharpness = 2.0;
 const float groundRepeat = 0.16;      // repeats per model unit
 const float mixRepeat = 0.7;          // the broad noise map: patches smaller than a continent
 const float detailRepeat = 1.0;       // the fine map
-const float grainFadeStart = 5.0;     // texels per pixel of the fine map where its grain begins to show
-const float grainFadeEnd = 2.5;       // ... and where it shows in full
+const float grainFadeStart = 7.0;     // texels per pixel of the fine map where its grain begins to show
+const float grainFadeEnd = 4.0;       // ... and where it shows in full
 const float grainContrast = 0.8;      // brightness change by the grain
 const float fineSlopeRange = 36.0;    // the fine map's slopes: height per tile width at 0 and 1 (fineSlopeRange in imagegen)
 
 // The fine height, in units of terrainRelief per unit of the map's height.
-// The grounds are chosen with it at one strength at every distance, so that
-// none changes as the camera comes closer. The light sees it stronger near by,
-// where its waves span many pixels, and weaker from the start-up distance on,
-// where its finest waves come down to two pixels and would flicker as the
-// planet turns.
-const float groundRelief = 0.55;
-const float nearRelief = 1.25;
+// The grounds are chosen from it at fixed strengths, so that none changes as
+// the camera comes closer: the height bands see it at bandRelief, the slopes
+// that bare rock breaks through at slopeRelief (more would scatter rock over
+// flat ground). The light sees it at nearRelief where its waves span many
+// pixels, and at farRelief from the start-up distance on, where its finest
+// waves come down to two pixels and would flicker as the planet turns.
+const float bandRelief = 0.8;
+const float slopeRelief = 0.3;
+const float nearRelief = 0.5;
 const float farRelief = 0.2;
 const float reliefFadeStart = 6.4;    // texels per pixel of the fine map where the light's relief starts to grow ...
 const float reliefFadeEnd = 3.5;      // ... and where it stands at nearRelief
@@ -176,13 +178,13 @@ const vec3 nightAmbient = vec3(0.004, 0.005, 0.008);
 const float skyTwilight = 0.2;  // sky light reaches this far (in sun cosine) past the terminator
 const float flattest = 1e-3;    // cosine of the tilt below which slopes count as sheer
 
-// The coastline follows the fine height: it moves the shore by up to about
-// shoreReach (in units of direction, so about two pixels from the start-up
-// distance) along the ground's slope, whatever the slope, so flat shores do not
-// break up into specks. shoreBias moves it seaward by a little more than the
-// fine height lowers it, so that dry ground is shaded as sea floor only in
-// rare small bays, and the line follows the fine map instead of the mesh's
-// triangles.
+// The coastline follows the fine height along the ground's slope: the shore
+// moves by the fine height times shoreReach, in units of direction (at most
+// about 0.04, some six pixels from the start-up distance), whatever the slope,
+// so flat shores do not break up into specks. shoreBias moves it a little
+// seaward, so that dry ground is shaded as sea floor only in small bays where
+// the fine height is lowest. The line thus follows the fine map instead of the
+// mesh's triangles, and the beach reaches down to the water.
 const float shoreReach = 0.08;
 const float shoreBias = 0.11;
 
@@ -197,8 +199,8 @@ void main()
     float slope = length(f.shape.xyz - dot(f.shape.xyz, dir) * dir);  // height per unit of direction
     float coast = f.shape.w + slope * shoreReach * (fine.w + shoreBias);
     float under = smoothstep(waterLine, -waterLine, coast);
-    vec4 height = f.shape + groundRelief * fine;
-    vec3 groundNormal = surfaceNormal(dir, height, seaLevelRadius);
+    vec4 height = f.shape + bandRelief * fine;
+    vec3 groundNormal = surfaceNormal(dir, f.shape + slopeRelief * fine, seaLevelRadius);
     float h = height.w;
     float steepness = length(cross(groundNormal, dir)) / max(dot(groundNormal, dir), flattest);
 
