@@ -228,8 +228,8 @@ bool save(const Image& image, bool withAlpha, const std::string& path)
 //
 // The terrain has no mipmaps, so the packed image repeats slowly enough to
 // show about one texel per pixel from the start-up distance: 512 texels over
-// 6.25 model units. The patterns' features are sized for that tile, 2.5 times
-// the width of the tiles of earlier versions.
+// 6.25 model units, as the terrain shader's groundRepeat of 0.16 repeats it.
+// The patterns' features are sized for that tile.
 constexpr int groundSize = 512;
 
 // Sand: dune ripples that wind across the tile, patches and grain.
@@ -521,6 +521,9 @@ int main(int argc, char** argv)
         std::function<Image()> make;
     };
     MoonMaps moon = moonMaps();
+    // The file names are the viewer's, though some no longer say what they
+    // hold: "desert.png" holds all four ground patterns, "normal.png" the two
+    // moons' slopes, and the five swatches after it are bound but not sampled.
     std::vector<Output> outputs = {
         {"terrain_mix.png", true, [] { return paint(broadSize, broadNoise); }},
         {"terrain_mix2.png", true, [] { return paint(fineSize, fineDetail); }},

@@ -66,6 +66,8 @@ std::int32_t uniform(std::int32_t low, std::int32_t high) {
 
 // ---- include maps -------------------------------------------------------------
 
+// The four include names are every renderer's that is given includes; no
+// program includes "/noise4D.glsl" today, but it is registered with the rest.
 Renderer::Includes noiseIncludes() {
     return {{"/noise2D.glsl", textResource("shaders/inc/noise2D.glsl")},
             {"/noise3D.glsl", textResource("shaders/inc/noise3D.glsl")},
@@ -85,6 +87,10 @@ namespace {
 // The light: the shadow camera stands here and the lit passes shade from here.
 constexpr vec3 lightPosition{100.8f, 0.05f, 100.0f};
 constexpr vec4 lightPositionWorld{lightPosition.x, lightPosition.y, lightPosition.z, 1.0f};
+
+// The atmosphere's shell stands this far above sea level: the atmosphere
+// shader's shellRadius is radius + atmosphereHeight.
+constexpr float atmosphereHeight = 0.2f;
 
 // Every planet sphere carries the attributes the shaders read.
 std::shared_ptr<Mesh> sphere(float radius, int levels) {
@@ -176,7 +182,7 @@ void Planet::initAtmosphere() {
     initAtmosphereRenderer();
 }
 
-void Planet::initAtmosphereActor() { atmosphereNode = addSphere(radius + 0.2f); }
+void Planet::initAtmosphereActor() { atmosphereNode = addSphere(radius + atmosphereHeight); }
 
 void Planet::initMoon() {
     initMoonRenderer();
@@ -210,6 +216,9 @@ std::shared_ptr<Renderer> Planet::makeRenderer(const std::string& vertex, const 
 void Planet::initTerrainRenderer() {
     terrainRenderer = makeRenderer("shaders/terrain/planetTerrain.vert.glsl", "shaders/terrain/planetTerrain.frag.glsl",
                                    "shaders/terrain/planetTerrain.geom.glsl", terrainIncludes(), camera);
+    // The file names are fixed, though some no longer say what they hold:
+    // "desert.png" holds all four ground patterns the shader samples through
+    // "terrain0", and the five after it are bound but never sampled.
     static const std::pair<const char*, const char*> images[] = {
         {"terrainMix", "images/terrain_mix.png"}, {"terrainMix2", "images/terrain_mix2.png"},
         {"terrain0", "images/desert.png"},        {"terrain1", "images/desertRock.png"},
@@ -277,6 +286,7 @@ void Planet::initMoonRenderer() {
     moonRenderer = makeRenderer("shaders/terrain/moonTerrain.vert.glsl", "shaders/terrain/moonTerrain.frag.glsl",
                                 "shaders/terrain/moonTerrain.geom.glsl", terrainIncludes(), camera);
     moonRenderer->setTexture("terrain0", dataResource("images/moonfull.png"));
+    // "normal.png" holds the two moons' slopes, not normals.
     moonRenderer->setTexture("terrainNormal", dataResource("images/normal.png"));
     moonRenderer->setTexture("shadowMap", shadowTarget->depthTex());
     moonRenderer->setUniform("lightPositionWorld", lightPositionWorld);

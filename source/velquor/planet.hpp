@@ -101,6 +101,7 @@ public:
     std::shared_ptr<tarnveld::Renderer> shadowRenderer;
     std::shared_ptr<tarnveld::Renderer> terrainShadowRenderer;
     std::shared_ptr<tarnveld::Renderer> moonRenderer;
+    // Sea level: the shaders' seaLevelRadius (shaders/inc/terrain.glsl).
     const float radius = 2.0f;
     long double angle = 0;
     float time = 0;

@@ -14,8 +14,8 @@ in vec3 eyePoint;
 
 out vec4 color;
 
-// The shell is the sphere of radius 2.2 the atmosphere's mesh is built with,
-// 0.2 above sea level.
+// The shell is the sphere the atmosphere's mesh is built with: the planet's
+// radius plus atmosphereHeight (velquor/planet.cpp), 0.2 above sea level.
 const float shellRadius = 2.2;
 
 // The air thins with height: its density falls by e over this share of the

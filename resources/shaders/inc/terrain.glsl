@@ -19,8 +19,9 @@ const float pi = 3.14159265359;
 
 // ---- the height field -------------------------------------------------------
 
-// Sea level is the sphere a mesh was built with (radius 2 for the planet and
-// the moons): land rises above it, the sea floor lies below it.
+// Sea level is the sphere a mesh was built with (the planet's radius, 2, in
+// velquor/planet.hpp; the moons' mesh too): land rises above it, the sea
+// floor lies below it.
 const float seaLevelRadius = 2.0;
 
 // Model units per unit of height: heights run from about -1 (deep sea) to
@@ -67,28 +68,28 @@ vec4 ridgeOf(vec4 n, float sharpness)
 const float octaveLacunarity = 2.0;
 const float octaveGain = 0.5;
 
-// Fractal simplex noise of a unit direction from the octave `first` on (the
-// octave of `frequency` being octave 0) to the octave before `last`; the
-// gradient is taken with respect to the direction.
+// Fractal simplex noise of a unit direction: its first `octaves` octaves,
+// the first of `frequency`; the gradient is taken with respect to the
+// direction.
 //
 // The loops of the height field test at their end. A shader stage here runs
 // a batch of invocations together: both sides of a branch always run, and a
 // loop runs until no invocation of the batch wants another round, so a test
 // at the top would cost a last round that none of them needs. Where a whole
 // batch asks for no octave, the loop body runs once with no one taking part.
-vec4 fractalNoise(vec3 dir, vec3 offset, float frequency, int first, int last)
+vec4 fractalNoise(vec3 dir, vec3 offset, float frequency, int octaves)
 {
-    float f = frequency * pow(octaveLacunarity, float(first));
-    float amplitude = pow(octaveGain, float(first));
+    float f = frequency;
+    float amplitude = 1.0;
     vec4 sum = vec4(0.0);
-    if (first < last) {
-        int octave = first;
+    if (octaves > 0) {
+        int octave = 0;
         do {
             vec4 n = simplexNoise3(dir * f + offset);
             sum += amplitude * vec4(n.xyz * f, n.w);
             f *= octaveLacunarity;
             amplitude *= octaveGain;
-        } while (++octave < last);
+        } while (++octave < octaves);
     }
     return sum;
 }
@@ -130,7 +131,7 @@ const float outerRadius = 2.14;
 vec4 terrainShape(vec3 dir, vec3 seed, int octaves, int ridges)
 {
     vec3 offset = seedOffset(seed);
-    vec4 land = fractalNoise(dir, offset, continentFrequency, 0, octaves);
+    vec4 land = fractalNoise(dir, offset, continentFrequency, octaves);
     land.w -= seaShare;
     vec4 shape = land.w < 0.0 ? seaFloorSlope * land : land;
     if (ridges == 0)
@@ -149,9 +150,10 @@ vec4 terrainShape(vec3 dir, vec3 seed, int octaves, int ridges)
 
 // The shadow map's texels are about 0.026 model units wide (20 units over
 // 768 rows). Past its first two octaves the continents' noise moves the
-// surface by less than half of that (0.44 terrainRelief in all), and the
-// branches of the chains (branchHeight terrainRelief at most) by less than a
-// texel, so the shadow pass sums only those two octaves and the chains.
+// surface by at most 0.44 terrainRelief in all (0.018 model units, about 0.7
+// of a texel), and the branches of the chains by at most branchHeight
+// terrainRelief (about 0.8 of a texel): less than a texel each, so the shadow
+// pass sums only those two octaves and the chains.
 const int shadowOctaves = 2;
 const int shadowRidges = 1;
 

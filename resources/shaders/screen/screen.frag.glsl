@@ -1,5 +1,7 @@
 // Screen pass (built, never drawn), fragment stage: writes the off-screen
-// target's colour over the window, for looking at the height passes.
+// target's colour over the window. The height passes leave only depth in that
+// target, so its colour is what the target was cleared to; the planet builds
+// this pass with its textures, but no pass draws it.
 #version 330 core
 
 uniform sampler2D offscreenColor;

@@ -2,7 +2,9 @@
 // of the planet on its displaced surface, as the lit passes do, with the
 // octaves that move it by more than a texel of the shadow map; seen from the
 // light camera. The moons are smooth spheres (their craters are shading only):
-// they are the spheres drawn away from the centre.
+// they are the spheres drawn away from the centre, since the planet's root,
+// and with it the terrain, stays at the origin (velquor/planet.cpp) and every
+// moon orbits away from it.
 #version 330 core
 #extension GL_ARB_shading_language_include : require
 #include "/terrain.glsl"

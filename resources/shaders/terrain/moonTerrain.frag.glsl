@@ -21,8 +21,9 @@ in MoonFragment {
 
 out vec4 color;
 
-// The moons orbit 30 and 50 of their own radii from the planet (their scale
-// scales their distance too), so the orbit in radii tells them apart.
+// The moons stand 30 and 50 units of their own scale from the planet (the
+// planet's initMoon places them; a node's scale scales its distance too), so
+// their distance over their scale tells them apart.
 const float orbitBetween = 40.0;
 
 const vec3 firstTint = vec3(1.0, 0.97, 0.92);   // warm grey

@@ -38,11 +38,11 @@ const float projectionSharpness = 2.0;
 // The images have no mipmaps, so each is made smooth enough for the distance
 // it is seen from, or faded by its footprint on the screen. The ground
 // patterns repeat slowly enough to show about one texel per pixel from the
-// start-up distance (512 texels over 6.25 model units), the broad noise
-// likewise. The fine map repeats faster: its height breaks up the coastlines
-// and casts small reliefs, smooth enough to show from the start-up distance
-// (its finest waves span about two pixels there), and its grain shows where
-// the camera comes so close that the map is no longer minified.
+// start-up distance (512 texels over 6.25 model units, the tile imagegen sizes
+// their features for), the broad noise likewise. The fine map repeats faster:
+// its height breaks up the coastlines and casts small reliefs, smooth enough
+// to show from the start-up distance (its finest waves span about two pixels
+// there), and its grain shows from middle distances on.
 const float groundRepeat = 0.16;      // repeats per model unit
 const float mixRepeat = 0.7;          // the broad noise map: patches smaller than a continent
 const float detailRepeat = 1.0;       // the fine map
