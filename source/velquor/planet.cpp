@@ -66,8 +66,8 @@ std::int32_t uniform(std::int32_t low, std::int32_t high) {
 
 // ---- include maps -------------------------------------------------------------
 
-// The four include names are every renderer's that is given includes; no
-// program includes "/noise4D.glsl" today, but it is registered with the rest.
+// No program includes "/noise4D.glsl" today; it stays in the map, so that
+// every renderer given includes registers it with the other noise files.
 Renderer::Includes noiseIncludes() {
     return {{"/noise2D.glsl", textResource("shaders/inc/noise2D.glsl")},
             {"/noise3D.glsl", textResource("shaders/inc/noise3D.glsl")},
