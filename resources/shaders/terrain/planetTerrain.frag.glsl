@@ -199,9 +199,8 @@ void main()
     float slope = length(f.shape.xyz - dot(f.shape.xyz, dir) * dir);  // height per unit of direction
     float coast = f.shape.w + slope * shoreReach * (fine.w + shoreBias);
     float under = smoothstep(waterLine, -waterLine, coast);
-    vec4 height = f.shape + bandRelief * fine;
+    float h = f.shape.w + bandRelief * fine.w;
     vec3 groundNormal = surfaceNormal(dir, f.shape + slopeRelief * fine, seaLevelRadius);
-    float h = height.w;
     float steepness = length(cross(groundNormal, dir)) / max(dot(groundNormal, dir), flattest);
 
     vec4 broad = projected(terrainMix, p, mixRepeat) - 0.5;
