@@ -12,27 +12,14 @@
 #include "tarnveld/camera.hpp"
 #include "tarnveld/mesh.hpp"
 #include "tarnveld/renderer.hpp"
+#include "text_value.hpp"
 
 using namespace tarnveld;
 
 namespace {
 
-// A text held in memory whose change flag the test sets; counts its reads.
-class TextValue : public Source<std::string> {
-public:
-    explicit TextValue(std::string text) : text(std::move(text)) {}
-    std::string read() override {
-        ++reads;
-        return text;
-    }
-    bool didChange() const override { return changed; }
-
-    std::string text;
-    bool changed = false;
-    int reads = 0;
-};
-
-std::shared_ptr<TextValue> text(std::string source) { return std::make_shared<TextValue>(std::move(source)); }
+using gltest::text;
+using gltest::TextValue;
 
 // A shell of its own on the shared window, so the handlers renderers append die
 // with the test.
