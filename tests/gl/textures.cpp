@@ -370,6 +370,8 @@ void main() { c = texture(image, vec2(0.5, t)); }
     const RenderTarget target({1, 1});
     glViewport(0, 0, 1, 1);
     glDisable(GL_BLEND);
+    // The target's depth is undefined, as nothing clears it.
+    glDisable(GL_DEPTH_TEST);
     shader.use();
     image.use(0, GL_TEXTURE_2D);
     const Uniforms uniforms = shader.uniforms();
