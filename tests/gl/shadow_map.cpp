@@ -1,14 +1,20 @@
-// The shadow map: what the viewer's shadow pass draws of the mountain chains.
+// The shadow map: what the viewer's shadow pass draws of the mountain chains,
+// and the lookup of the lit stages at the map's edges, on whichever path the
+// context offers (gathered or fetched texel by texel).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <iomanip>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "context.hpp"
 #include "tarnveld/gl.hpp"
+#include "tarnveld/primitives.hpp"
 #include "text_value.hpp"
 #include "velquor/viewer.hpp"
 
@@ -76,6 +82,92 @@ TEST(ShadowPass, MountainChainsStandNearerTheLightThanTheShapeWithoutThem) {
         if (double(withoutThem[i] - withRidges[i]) * depthRange > shadowOfAChain) ++shadowed;
     EXPECT_GT(shadowed, 0) << "no texel of the shadow map lies more than " << std::setprecision(2) << shadowOfAChain
                            << " model units nearer the light than the shape without mountains";
+}
+
+// ---- the lookup at the map's edges ---------------------------------------------
+
+// Each pixel (i, j) of the target writes the four depths the lit stages' lookup
+// takes around corner (i - 1, j - 1), in its order, as red, green, blue and
+// alpha: a target one texel larger than the map on each axis covers every
+// corner, from -1 to the last texel, on both axes.
+constexpr const char* cornerVertex = R"(#version 330 core
+in vec3 position;
+void main() { gl_Position = vec4(position, 1.0); }
+)";
+
+constexpr const char* cornerFragment = R"(#version 330 core
+#extension GL_ARB_shading_language_include : require
+#define SHADOW_MAP_LOOKUP
+#include "/terrain.glsl"
+
+uniform sampler2D shadowMap;
+out vec4 color;
+
+void main()
+{
+    color = shadowDepthsAround(shadowMap, floor(gl_FragCoord.xy) - 1.0, vec2(textureSize(shadowMap, 0)));
+}
+)";
+
+// A map of width 4 and height 3, so that swapped axes show: texel (x, y)
+// holds depth (10 + 20 (4 y + x)) / 255, which the colour target's bytes give
+// back as 10 + 20 (4 y + x) exactly.
+constexpr vec2i mapSize{4, 3};
+
+int mapLevel(int x, int y) { return 10 + 20 * (mapSize.x * y + x); }
+
+// The map, made as the shadow target's depth texture is: a render target's.
+std::shared_ptr<RenderTarget> depthMap() {
+    auto map = std::make_shared<RenderTarget>(mapSize);
+    std::vector<float> values;
+    for (int y = 0; y < mapSize.y; ++y)
+        for (int x = 0; x < mapSize.x; ++x) values.push_back(float(mapLevel(x, y)) / 255.0f);
+    map->depthTex().use(0, GL_TEXTURE_2D);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mapSize.x, mapSize.y, GL_DEPTH_COMPONENT, GL_FLOAT, values.data());
+    return map;
+}
+
+int wrapped(int texel, int count) { return (texel % count + count) % count; }
+
+// What textureGather returns around a corner with the map repeated: the texels
+// (left, top), (right, top), (right, bottom), (left, bottom), top being the
+// higher row, left the corner's own column.
+std::array<int, 4> gathered(vec2i corner) {
+    const int left = wrapped(corner.x, mapSize.x), right = wrapped(corner.x + 1, mapSize.x);
+    const int bottom = wrapped(corner.y, mapSize.y), top = wrapped(corner.y + 1, mapSize.y);
+    return {mapLevel(left, top), mapLevel(right, top), mapLevel(right, bottom), mapLevel(left, bottom)};
+}
+
+// Run by both "gl" and "gl_without_texture_gather": the lookup gathers where
+// the context offers GL_ARB_texture_gather and fetches the four texels where
+// not, and either way gives the gathered texels, wrapping around the map's
+// edges, where sunVisibility asks for corners -1 and the last texel.
+TEST(ShadowLookup, WrapsAroundTheMapsEdgesAsTheGatherDoes) {
+    SCOPED_TRACE(hasGLExtension("GL_ARB_texture_gather") ? "texels gathered" : "texels fetched one by one");
+    gltest::SceneShell shell;
+    const auto camera = std::make_shared<PerspectiveCam>(shell.window().framebufferSize(), 50.0f);
+    testing::internal::CaptureStdout();
+    const auto lookup = Renderer::create(shell, gltest::text(cornerVertex), gltest::text(cornerFragment), nullptr,
+                                         velquor::terrainIncludes(), camera);
+    ASSERT_EQ(testing::internal::GetCapturedStdout(), "Successfully recompiled shader\n");
+    const std::shared_ptr<RenderTarget> map = depthMap();
+    lookup->setTexture("shadowMap", map->depthTex());
+    lookup->target = std::make_shared<RenderTarget>(vec2i{mapSize.x + 1, mapSize.y + 1});
+    // From the window, the draw's switch to the target sets its viewport and
+    // clears it.
+    RenderTarget::bindWindow(shell.window().framebufferSize());
+    lookup->render(quad(2, 2, {"position", 3}, {"normal", 3}, {"texCoords", 2}));
+
+    // The draw leaves the target bound.
+    const vec2i size = lookup->target->size();
+    std::vector<std::uint8_t> rgba(std::size_t(size.x) * std::size_t(size.y) * 4);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (int j = 0; j < size.y; ++j)
+        for (int i = 0; i < size.x; ++i) {
+            const std::size_t at = (std::size_t(j) * std::size_t(size.x) + std::size_t(i)) * 4;
+            const std::array<int, 4> got = {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+            EXPECT_EQ(got, gathered({i - 1, j - 1})) << "around corner (" << i - 1 << ", " << j - 1 << ")";
+        }
 }
 
 }  // namespace
