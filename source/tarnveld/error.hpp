@@ -64,7 +64,8 @@ public:
     const char* typeName() const override { return "tarnveld.error.RangeError"; }
 };
 
-// From now on every failure captures a stack trace (start-up step 4).
+// From now on every failure captures a stack trace; runApplication calls it
+// after the start-up steps, before the application's main function.
 void enableStackTraces();
 
 // Writes the outermost report of a failure and of each failure chained to it.

@@ -15,7 +15,7 @@ namespace tarnveld {
 // FileException when the directory cannot be entered.
 void startUpPaths();
 
-// The executable's directory with its last two components removed, then "/";
+// The executable's path with its last two components removed, then "/";
 // empty before the start-up step.
 const std::string& projectBaseDirectory();
 // projectBaseDirectory() + "Frameworks/".

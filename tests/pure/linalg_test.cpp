@@ -64,28 +64,66 @@ TEST(Normalise, TakesTheLengthOfTheRoundedComponents) {
     EXPECT_EQ(differing, 0u) << "of " << inputs.size() / 3 << " unit vectors differ from the reference";
 }
 
+namespace {
+
 // Each float product is rounded before it is summed: a product contracted with
-// the sum into one FMA gives another result for most of these pairs. The
-// reference is computed apart, so that it shares no product with the code.
-TEST(DotAndCross, RoundEachProduct) {
+// the sum into one FMA gives another result for most of these pairs. Without
+// a -march option an x86-64 build has no FMA instruction to contract into, so
+// the products are computed twice: as the build compiles the rest of the
+// code, and in a function compiled for processors with FMA, where only the
+// build's -ffp-contract=off keeps each product rounded. Nothing is contracted
+// without optimisation (Debug), so there both pass whatever the option.
+
+constexpr std::size_t pairCount = 10000;
+
+// The dot and cross products of the pairs (a, b) laid out as a, b, a, b...
+void products(const vec3* pairs, float* dots, vec3* crosses) {
+    for (std::size_t i = 0; i < pairCount; ++i) {
+        dots[i] = dot(pairs[2 * i], pairs[2 * i + 1]);
+        crosses[i] = cross(pairs[2 * i], pairs[2 * i + 1]);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// products, with dot and cross inlined, in code for processors with FMA.
+[[gnu::target("fma"), gnu::flatten]] void productsForFma(const vec3* pairs, float* dots, vec3* crosses) {
+    products(pairs, dots, crosses);
+}
+#endif
+
+// The number of pairs whose products, as `compute` gives them, differ from the
+// rounded ones. The reference is computed apart, so that it shares no product
+// with the code.
+std::size_t pairsWithUnroundedProducts(void (*compute)(const vec3* pairs, float* dots, vec3* crosses)) {
     std::mt19937 generator(2);
     std::uniform_real_distribution<float> draw(-1.0f, 1.0f);
-    std::vector<vec3> inputs, crosses;
-    std::vector<float> dots;
-    for (int i = 0; i < 10000; ++i) {
-        const vec3 a{draw(generator), draw(generator), draw(generator)};
-        const vec3 b{draw(generator), draw(generator), draw(generator)};
-        inputs.insert(inputs.end(), {a, b});
-        dots.push_back(dot(a, b));
-        crosses.push_back(cross(a, b));
-    }
+    std::vector<vec3> pairs(2 * pairCount), crosses(pairCount);
+    std::vector<float> dots(pairCount);
+    for (vec3& v : pairs) v = {draw(generator), draw(generator), draw(generator)};
+    compute(pairs.data(), dots.data(), crosses.data());
     std::size_t differing = 0;
-    for (std::size_t i = 0; i < dots.size(); ++i) {
-        const vec3 a = inputs[2 * i], b = inputs[2 * i + 1];
+    for (std::size_t i = 0; i < pairCount; ++i) {
+        const vec3 a = pairs[2 * i], b = pairs[2 * i + 1];
         const volatile float xx = a.x * b.x, yy = a.y * b.y, zz = a.z * b.z;
         const volatile float yz = a.y * b.z, zy = a.z * b.y, zx = a.z * b.x, xz = a.x * b.z, xy = a.x * b.y,
                              yx = a.y * b.x;
         if (dots[i] != xx + yy + zz || crosses[i] != vec3{yz - zy, zx - xz, xy - yx}) ++differing;
     }
-    EXPECT_EQ(differing, 0u) << "of " << dots.size() << " pairs differ from the reference";
+    return differing;
+}
+
+}  // namespace
+
+TEST(DotAndCross, RoundEachProduct) {
+    EXPECT_EQ(pairsWithUnroundedProducts(products), 0u) << "of " << pairCount << " pairs differ from the reference";
+}
+
+TEST(DotAndCross, RoundEachProductInCodeForProcessorsWithFma) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (!__builtin_cpu_supports("fma")) GTEST_SKIP() << "this processor has no FMA instructions to run the code for it";
+    EXPECT_EQ(pairsWithUnroundedProducts(productsForFma), 0u)
+        << "of " << pairCount << " pairs differ from the reference";
+#else
+    GTEST_SKIP() << "code for processors with FMA is compiled on x86 only";
+#endif
 }

@@ -33,6 +33,12 @@ struct SharedValue {
     Copy first, second;
 };
 
+// The ground tile is not among them: no value of it has two copies. Its width
+// on the planet, 1 / groundRepeat model units, is the terrain shader's alone;
+// the image generator sizes the ground patterns in lattice cells per tile and
+// names that width only in a comment, and nothing in the shader depends on
+// the image's texel count (groundSize). The two comments point at each other
+// instead, so that a change of groundRepeat leads to the patterns' sizes.
 const SharedValue sharedValues[] = {
     {"sea level", {"source/velquor/planet.hpp", "radius"}, {"resources/shaders/inc/terrain.glsl", "seaLevelRadius"}},
     {"the fine map's slope range", {"tools/imagegen.cpp", "fineSlopeRange"},
