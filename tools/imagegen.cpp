@@ -315,10 +315,14 @@ Color broadNoise(float u, float v)
 // and in alpha a finer grain for close views.
 constexpr int fineSize = 512;
 constexpr float fineSlopeRange = 36.0f;  // the terrain shader's fineSlopeRange
+// The fine height stays above -fineLowest (the terrain shader's fineLowest),
+// which lets the shader's coastline move only seaward. The noise reaches
+// about -0.38, so the bound does not change the map.
+constexpr float fineLowest = 0.4f;
 
 float fineHeight(float u, float v)
 {
-    return 0.5f * tileFractal(u, v, 20, 2, 201);
+    return std::max(0.5f * tileFractal(u, v, 20, 2, 201), -fineLowest);
 }
 
 Color fineDetail(float u, float v)

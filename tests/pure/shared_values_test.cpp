@@ -43,6 +43,8 @@ const SharedValue sharedValues[] = {
     {"sea level", {"source/velquor/planet.hpp", "radius"}, {"resources/shaders/inc/terrain.glsl", "seaLevelRadius"}},
     {"the fine map's slope range", {"tools/imagegen.cpp", "fineSlopeRange"},
      {"resources/shaders/terrain/planetTerrain.frag.glsl", "fineSlopeRange"}},
+    {"the fine height's lower bound", {"tools/imagegen.cpp", "fineLowest"},
+     {"resources/shaders/terrain/planetTerrain.frag.glsl", "fineLowest"}},
     {"the moon map's slope range", {"tools/imagegen.cpp", "moonSlopeRange"},
      {"resources/shaders/terrain/moonTerrain.frag.glsl", "moonSlopeRange"}},
 };

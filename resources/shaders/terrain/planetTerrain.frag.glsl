@@ -1,13 +1,16 @@
 // Lit terrain pass, fragment stage: adds fine detail to the height field,
 // picks the ground by height, slope, latitude and moisture, and lights it by
 // the sun through the shadow map. Writes the opaque colour of the planet's
-// ground and sea floor.
+// ground and sea floor, and a depth moved to the near or the far side of the
+// sea's surface by whether the ground is shaded dry or wet.
 #version 330 core
 #extension GL_ARB_shading_language_include : require
 #define SHADOW_MAP_LOOKUP
 #include "/terrain.glsl"
 
 uniform mat4 model;
+uniform mat4 view;
+uniform mat4 projection;
 uniform vec4 lightPositionWorld;
 uniform mat4 shadowMatrix;
 
@@ -48,20 +51,24 @@ const float mixRepeat = 0.7;          // the broad noise map: patches smaller th
 const float detailRepeat = 1.0;       // the fine map
 const float grainFadeStart = 7.0;     // texels per pixel of the fine map where its grain begins to show
 const float grainFadeEnd = 4.0;       // ... and where it shows in full
-const float grainContrast = 0.8;      // brightness change by the grain
+const float grainContrast = 0.8;      // brightness change by the grain ...
+const float grainLimit = 0.18;        // ... which is clipped here (about its spread), so no pixel stands out as a speck
 const float fineSlopeRange = 36.0;    // the fine map's slopes: height per tile width at 0 and 1 (fineSlopeRange in imagegen)
 
 // The fine height, in units of terrainRelief per unit of the map's height.
-// The grounds are chosen from it at fixed strengths, so that none changes as
-// the camera comes closer: the height bands see it at bandRelief, the slopes
-// that bare rock breaks through at slopeRelief (more would scatter rock over
-// flat ground). The light sees it at nearRelief where its waves span many
+// From afar the grounds are chosen from the mesh's height and slope alone:
+// the fine height in the height bands, or in the slopes where bare rock
+// breaks through, would scatter specks of rock and snow over the ground. From
+// close by, where its waves span several pixels, the height bands see it at
+// nearBandRelief, so the edges of rock and snow follow it instead of the
+// mesh's triangles. The light sees it at nearRelief where its waves span many
 // pixels, and at farRelief from the start-up distance on, where its finest
 // waves come down to two pixels and would flicker as the planet turns.
-const float bandRelief = 0.8;
-const float slopeRelief = 0.3;
+const float nearBandRelief = 0.8;
+const float bandFadeStart = 4.5;      // texels per pixel of the fine map where the bands begin to see it ...
+const float bandFadeEnd = 2.5;        // ... and where they see it in full
 const float nearRelief = 0.5;
-const float farRelief = 0.2;
+const float farRelief = 0.3;
 const float reliefFadeStart = 6.4;    // texels per pixel of the fine map where the light's relief starts to grow ...
 const float reliefFadeEnd = 3.5;      // ... and where it stands at nearRelief
 
@@ -126,6 +133,8 @@ vec4 fineDetail(Projection p, out float grain)
 // tangent of the ground's tilt.
 const float beachTop = 0.08;          // sand reaches this far up the shore ...
 const float beachChange = 0.8;        // ... more or less, by this share, along the coast
+const float beachThinnest = 2.0;      // pixels across the beach where it begins to show ...
+const float beachFull = 4.0;          // ... and where it shows in full
 const float shallowFloor = -0.3;      // the sea floor darkens from the shore down to here
 const float wetShade = 0.7;           // brightness of the sand just under the water
 const float deepFloorShade = 0.35;    // brightness of the deep sea floor
@@ -178,29 +187,55 @@ const vec3 nightAmbient = vec3(0.004, 0.005, 0.008);
 const float skyTwilight = 0.2;  // sky light reaches this far (in sun cosine) past the terminator
 const float flattest = 1e-3;    // cosine of the tilt below which slopes count as sheer
 
-// The coastline follows the fine height along the ground's slope: the shore
-// moves by the fine height times shoreReach, in units of direction (at most
-// about 0.04, some six pixels from the start-up distance), whatever the slope,
-// so flat shores do not break up into specks. shoreBias moves it a little
-// seaward, so that dry ground is shaded as sea floor only in small bays where
-// the fine height is lowest. The line thus follows the fine map instead of the
-// mesh's triangles, and the beach reaches down to the water.
-const float shoreReach = 0.08;
-const float shoreBias = 0.11;
+// The coastline follows the fine height along the ground's slope: the coast
+// height is the height raised by the fine height (which stays above
+// -fineLowest) times the slope and shoreReach, so the shore moves seaward by
+// between 0 and about 0.7 shoreReach, in units of direction, whatever the
+// slope: it follows the fine map instead of the mesh's triangles, flat shores
+// do not break up into specks, and no hollow inland is shaded as sea floor.
+const float shoreReach = 0.03;
+const float fineLowest = 0.4;     // the fine height's lower bound (fineLowest in imagegen)
+
+// The sea's visible edge is where the ground is shaded wet: the window depth
+// of the ground is moved to a point on the view ray a little behind the sea's
+// surface where it is wet, a little in front where it is dry, so the sea,
+// drawn next, is cut exactly at the shaded shore. The margin (in height)
+// outweighs the change of the sea's depth across a pixel's samples.
+const float seaMargin = 0.04;
+
+// The window depth of the point on the ray from the eye through `world` whose
+// distance from the planet's centre exceeds that of `world` by `rise` (in
+// world units); where the ray misses that sphere, of the ray's point nearest
+// to it.
+float depthRaisedBy(vec3 world, float rise)
+{
+    vec3 eye = -transpose(mat3(view)) * view[3].xyz;
+    vec3 fromCenter = eye - model[3].xyz;
+    vec3 ray = normalize(world - eye);
+    float radius = length(world - model[3].xyz) + rise;
+    float b = dot(fromCenter, ray);
+    float c = dot(fromCenter, fromCenter) - radius * radius;
+    float t = -b - sqrt(max(b * b - c, 0.0));
+    vec4 clip = projection * (view * vec4(eye + ray * t, 1.0));
+    return clip.z / clip.w * 0.5 + 0.5;
+}
 
 void main()
 {
     vec3 dir = modelDirection(model, f.world);
     vec3 point = dir * seaLevelRadius;
-    Projection p = project(point, surfaceNormal(dir, f.shape, seaLevelRadius));
+    vec3 groundNormal = surfaceNormal(dir, f.shape, seaLevelRadius);
+    Projection p = project(point, groundNormal);
 
     float grain;
     vec4 fine = fineDetail(p, grain);
     float slope = length(f.shape.xyz - dot(f.shape.xyz, dir) * dir);  // height per unit of direction
-    float coast = f.shape.w + slope * shoreReach * (fine.w + shoreBias);
+    float coast = f.shape.w + slope * shoreReach * (fine.w + fineLowest);
     float under = smoothstep(waterLine, -waterLine, coast);
-    float h = f.shape.w + bandRelief * fine.w;
-    vec3 groundNormal = surfaceNormal(dir, f.shape + slopeRelief * fine, seaLevelRadius);
+    float rise = coast - f.shape.w + (coast < 0.0 ? -seaMargin : seaMargin);
+    gl_FragDepth = depthRaisedBy(f.world, length(model[0].xyz) * terrainRelief * rise);
+    float footprint = length(fwidth(point)) * detailRepeat * float(textureSize(terrainMix2, 0).x);  // fine texels per pixel
+    float h = f.shape.w + nearBandRelief * (1.0 - smoothstep(bandFadeEnd, bandFadeStart, footprint)) * fine.w;
     float steepness = length(cross(groundNormal, dir)) / max(dot(groundNormal, dir), flattest);
 
     vec4 broad = projected(terrainMix, p, mixRepeat) - 0.5;
@@ -215,10 +250,14 @@ void main()
     float snowLine = mix(snowLineEquator, snowLinePole, smoothstep(polarStart, polarFull, latitude));
     float hb = h + breakupHeight * breakup;
     float snow = smoothstep(snowLine, snowLine + snowBand, hb) * (1.0 - smoothstep(steepStart, snowSteepness, steepness));
-    float floorShade = mix(wetShade, deepFloorShade, smoothstep(0.0, shallowFloor, h));
+    float floorShade = mix(wetShade, deepFloorShade, smoothstep(0.0, shallowFloor, coast));
     // Beaches widen and narrow along the shore.
     float sandTop = beachTop * (1.0 + 2.0 * beachChange * broad.g);
     float beach = 1.0 - smoothstep(0.5 * sandTop, sandTop, coast + breakupShore * breakup);
+    // A beach narrower than a few pixels would draw a bright outline round
+    // the coasts, a speck in every pixel of it: it gives way to the ground
+    // behind it by its width on the screen.
+    beach *= smoothstep(beachThinnest, beachFull, sandTop / max(fwidth(coast), 1e-6));  // a flat shore's is wide
     float summit = smoothstep(summitStart, summitFull, hb);
     float rock = max(smoothstep(highlandStart, highlandFull, hb), smoothstep(steepStart, steepFull, steepness + breakupSlope * breakup));
 
@@ -242,9 +281,8 @@ void main()
                 + wLow * dry * mix(sandDark, sandLight, pattern.r)
                 + wLow * (1.0 - dry) * grassColor;
 
-    float footprint = length(fwidth(point)) * detailRepeat * float(textureSize(terrainMix2, 0).x);  // fine texels per pixel
     float closeness = 1.0 - smoothstep(grainFadeEnd, grainFadeStart, footprint);
-    albedo *= 1.0 + closeness * grainContrast * grain;
+    albedo *= 1.0 + closeness * grainContrast * clamp(grain, -grainLimit, grainLimit);
     float relief = mix(nearRelief, farRelief, smoothstep(reliefFadeEnd, reliefFadeStart, footprint));
     vec3 normal = surfaceNormal(dir, f.shape + relief * (1.0 - under) * fine, seaLevelRadius);
 
