@@ -53,6 +53,7 @@ const float grainFadeStart = 7.0;     // texels per pixel of the fine map where 
 const float grainFadeEnd = 4.0;       // ... and where it shows in full
 const float grainContrast = 0.8;      // brightness change by the grain ...
 const float grainLimit = 0.18;        // ... which is clipped here (about its spread), so no pixel stands out as a speck
+const float heightShading = 0.5;      // brightness change by the fine height where the grain does not show
 const float fineSlopeRange = 36.0;    // the fine map's slopes: height per tile width at 0 and 1 (fineSlopeRange in imagegen)
 
 // The fine height, in units of terrainRelief per unit of the map's height.
@@ -282,7 +283,10 @@ void main()
                 + wLow * (1.0 - dry) * grassColor;
 
     float closeness = 1.0 - smoothstep(grainFadeEnd, grainFadeStart, footprint);
-    albedo *= 1.0 + closeness * grainContrast * clamp(grain, -grainLimit, grainLimit);
+    // Close by the grain shows; from afar the fine height shades the ground
+    // instead, brighter on its rises, in patches of a few pixels.
+    albedo *= 1.0 + closeness * grainContrast * clamp(grain, -grainLimit, grainLimit)
+                  + (1.0 - closeness) * heightShading * fine.w;
     float relief = mix(nearRelief, farRelief, smoothstep(reliefFadeEnd, reliefFadeStart, footprint));
     vec3 normal = surfaceNormal(dir, f.shape + relief * (1.0 - under) * fine, seaLevelRadius);
 
