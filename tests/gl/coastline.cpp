@@ -45,9 +45,9 @@ TEST(Coastline, TheSeaEndsWhereTheGroundIsShadedWet) {
     velquor::Planet& planet = *viewer.planet;
     for (int click = 0; click < 9; ++click) shell.scrollEventQueue()(ScrollEvent{0, -1.0});
     shell.updateQueue()();
-    probe(*planet.terrainRenderer, "terrain", "planetTerrain",
-          "color = vec4(under > 0.5 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0), 1.0);");
-    probe(*planet.waterRenderer, "water", "water", "color = vec4(0.0, 0.0, 1.0, 0.0);");
+    ASSERT_NO_FATAL_FAILURE(probe(*planet.terrainRenderer, "terrain", "planetTerrain",
+                                  "color = vec4(under > 0.5 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0), 1.0);"));
+    ASSERT_NO_FATAL_FAILURE(probe(*planet.waterRenderer, "water", "water", "color = vec4(0.0, 0.0, 1.0, 0.0);"));
     for (int frame = 0; frame < 2; ++frame) {
         planet.renderDepth(0);
         planet.renderPlanetAndMoon(0);
