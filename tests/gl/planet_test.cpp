@@ -13,6 +13,7 @@
 #include <string>
 
 #include "context.hpp"
+#include "printed.hpp"
 #include "spy.hpp"
 #include "tarnveld/glfw.hpp"
 #include "tarnveld/img.hpp"
@@ -499,11 +500,7 @@ TEST(ViewerWiring, QueuesHoldWhatMainAppends) {
 TEST(ViewerShaders, BuildWithoutTextureGather) {
     gltest::shell();  // the context, whose extensions are known once it is made
     if (hasGLExtension("GL_ARB_texture_gather")) GTEST_SKIP() << "the context offers GL_ARB_texture_gather";
-    testing::internal::CaptureStdout();
-    Scene scene(7);
-    std::string expected;
-    for (int i = 0; i < 10; ++i) expected += "Successfully recompiled shader\n";
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+    EXPECT_EQ(gltest::printedBy([] { Scene scene(7); }), gltest::successReports(10));
 }
 
 // Each frame aims the light camera from the light position at the planet (the

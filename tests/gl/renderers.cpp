@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "context.hpp"
+#include "printed.hpp"
 #include "spy.hpp"
 #include "tarnveld/actor.hpp"
 #include "tarnveld/camera.hpp"
@@ -18,6 +19,9 @@ using namespace tarnveld;
 
 namespace {
 
+using gltest::printedBy;
+using gltest::quietly;
+using gltest::successReports;
 using gltest::text;
 using gltest::TextValue;
 
@@ -139,12 +143,10 @@ protected:
     }
     void TearDown() override { glUseProgram(0); }
 
-    // Builds a renderer with the stored colour, output captured.
+    // Builds a renderer with the stored colour; what it prints is left unread.
     std::shared_ptr<Renderer> colorRenderer(vec4 color, std::shared_ptr<RenderTarget> target = nullptr) {
-        testing::internal::CaptureStdout();
-        auto renderer =
-            Renderer::create(shell, text(vertexSource), text(colorFragment), nullptr, Renderer::Includes{}, camera);
-        testing::internal::GetCapturedStdout();
+        auto renderer = quietly(
+            [&] { return Renderer::create(shell, text(vertexSource), text(colorFragment), nullptr, {}, camera); });
         renderer->setUniform("color", color);
         renderer->target = std::move(target);
         return renderer;
@@ -162,9 +164,9 @@ layout(triangles) in;
 layout(triangle_strip, max_vertices = 3) out;
 void main() { for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position; EmitVertex(); } }
 )");
-    testing::internal::CaptureStdout();
-    const auto renderer = Renderer::create(shell, vertex, fragment, geometry, {}, camera);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Successfully recompiled shader\n");
+    std::shared_ptr<Renderer> renderer;
+    EXPECT_EQ(printedBy([&] { renderer = Renderer::create(shell, vertex, fragment, geometry, {}, camera); }),
+              successReports());
     EXPECT_EQ(renderer->camera(), camera);
     EXPECT_EQ(camera->resized, shell.window().framebufferSize());
     EXPECT_EQ(renderer->blendMode, BlendMode::none);
@@ -177,9 +179,7 @@ void main() { for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position; 
     for (TextValue* changed : {static_cast<TextValue*>(nullptr), vertex.get(), fragment.get(), geometry.get()}) {
         if (changed) changed->changed = true;
         const Shader before = renderer->shader();
-        testing::internal::CaptureStdout();
-        shell.updateQueue()();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), changed ? "Successfully recompiled shader\n" : "");
+        EXPECT_EQ(printedBy(shell.updateQueue()), successReports(changed ? 1 : 0));
         if (changed) {
             EXPECT_FALSE(glIsProgram(GLuint(before.program)));
             changed->changed = false;
@@ -193,18 +193,14 @@ void main() { for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position; 
 
 TEST_F(Renderers, TheShellsQueuesKeepARendererItsOwnerLetGo) {
     const auto vertex = text(vertexSource);
-    testing::internal::CaptureStdout();
-    const std::weak_ptr<Renderer> renderer =
-        Renderer::create(shell, vertex, text(colorFragment), nullptr, Renderer::Includes{}, camera);
-    testing::internal::GetCapturedStdout();
+    const std::weak_ptr<Renderer> renderer = quietly(
+        [&] { return Renderer::create(shell, vertex, text(colorFragment), nullptr, Renderer::Includes{}, camera); });
     EXPECT_FALSE(renderer.expired());
 
     shell.resizeEventQueue()(ResizeEvent{300, 200});
     EXPECT_EQ(camera->resized, (vec2i{300, 200}));
     vertex->changed = true;
-    testing::internal::CaptureStdout();
-    shell.updateQueue()();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Successfully recompiled shader\n");
+    EXPECT_EQ(printedBy(shell.updateQueue()), successReports());
 
     // The queues were its only owners.
     shell.clearQueues();
@@ -213,10 +209,11 @@ TEST_F(Renderers, TheShellsQueuesKeepARendererItsOwnerLetGo) {
 
 TEST_F(Renderers, ABrokenShaderPrintsItsLogAndDrawsOpaqueRed) {
     const auto target = std::make_shared<RenderTarget>(vec2i{4, 4});
-    testing::internal::CaptureStdout();
-    const auto renderer = Renderer::create(
-        shell, text(vertexSource), text("#version 330 core\nvoid main() { brokenThing; }\n"), nullptr, {}, camera);
-    const std::string output = testing::internal::GetCapturedStdout();
+    std::shared_ptr<Renderer> renderer;
+    const std::string output = printedBy([&] {
+        renderer = Renderer::create(shell, text(vertexSource),
+                                    text("#version 330 core\nvoid main() { brokenThing; }\n"), nullptr, {}, camera);
+    });
     const std::string prefix = "Fragment Shader could not be compiled:\n";
     EXPECT_EQ(output.substr(0, prefix.size()), prefix);
     EXPECT_NE(output.find("brokenThing"), std::string::npos);
@@ -249,16 +246,15 @@ TEST_F(Renderers, IncludesAreRegisteredOnceAndServeLaterRenderers) {
     const std::string fragment = "#version 330 core\n#extension GL_ARB_shading_language_include : require\n"
                                  "#include \"/gpuTestHalf.glsl\"\nout vec4 c;\nvoid main() { c = vec4(halfValue()); }\n";
     gltest::Spy<glfw::glfwGetProcAddress> lookups;
-    testing::internal::CaptureStdout();
-    const auto first =
-        Renderer::create(shell, text(vertexSource), text(fragment), nullptr, {{"/gpuTestHalf.glsl", include}}, camera);
-    EXPECT_EQ(lookups.calls(), 3);
-    const auto later = Renderer::create(shell, text(vertexSource), text(fragment), nullptr, {}, camera);
-    EXPECT_EQ(lookups.calls(), 3);
-    first->compileShader();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Successfully recompiled shader\n"
-                                                      "Successfully recompiled shader\n"
-                                                      "Successfully recompiled shader\n");
+    const std::string output = printedBy([&] {
+        const auto first = Renderer::create(shell, text(vertexSource), text(fragment), nullptr,
+                                            {{"/gpuTestHalf.glsl", include}}, camera);
+        EXPECT_EQ(lookups.calls(), 3);
+        const auto later = Renderer::create(shell, text(vertexSource), text(fragment), nullptr, {}, camera);
+        EXPECT_EQ(lookups.calls(), 3);
+        first->compileShader();
+    });
+    EXPECT_EQ(output, successReports(3));
     EXPECT_EQ(include->reads, 1);
 }
 
@@ -278,14 +274,14 @@ TEST_F(Renderers, IncludesWithoutTheExtensionRaiseANamedFailure) {
 }
 
 TEST_F(Renderers, TexturesTakeUnitsByPositionWhetherTheirSamplerIsActiveOrNot) {
-    testing::internal::CaptureStdout();
-    const auto renderer = Renderer::create(shell, text(vertexSource), text(R"(#version 330 core
+    const auto renderer = quietly([&] {
+        return Renderer::create(shell, text(vertexSource), text(R"(#version 330 core
 uniform sampler2D image, other;
 out vec4 c;
 void main() { c = texture(image, vec2(0.5)) + texture(other, vec2(0.5)); }
 )"),
-                                           nullptr, {}, camera);
-    testing::internal::GetCapturedStdout();
+                                nullptr, {}, camera);
+    });
     // An image that cannot be read adds nothing.
     EXPECT_THROW(renderer->setTexture("image", dataFile("/nonexistent/image.png")), FileException);
     std::vector<Texture> textures;
@@ -313,8 +309,8 @@ void main() { c = texture(image, vec2(0.5)) + texture(other, vec2(0.5)); }
 }
 
 TEST_F(Renderers, UploadsTheSixMatricesThenTheStoredValues) {
-    testing::internal::CaptureStdout();
-    const auto renderer = Renderer::create(shell, text(R"(#version 330 core
+    const auto renderer = quietly([&] {
+        return Renderer::create(shell, text(R"(#version 330 core
 uniform mat4 model, view, projection, modelViewProjection, modelView;
 uniform mat3 normalMatrix;
 in vec3 position;
@@ -322,8 +318,8 @@ void main() {
     gl_Position = (model + view + projection + modelViewProjection + modelView) * vec4(normalMatrix * position, 1);
 }
 )"),
-                                           text(colorFragment), nullptr, {}, camera);
-    testing::internal::GetCapturedStdout();
+                                text(colorFragment), nullptr, {}, camera);
+    });
     camera->lens = frustum(-1, 1, -1, 1, 1, 10);
     camera->recalculateProjection();
     camera->position({0.5f, 0, 5});

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "context.hpp"
+#include "printed.hpp"
 #include "tarnveld/gl.hpp"
 #include "tarnveld/primitives.hpp"
 #include "text_value.hpp"
@@ -70,10 +71,11 @@ TEST(ShadowPass, MountainChainsStandNearerTheLightThanTheShapeWithoutThem) {
 
     const std::string vertex = withoutRidges(textResource("shaders/shadow/terrainShadow.vert.glsl")->read());
     ASSERT_FALSE(vertex.empty()) << "the shadow pass's vertex stage does not call terrainShape exactly once";
-    testing::internal::CaptureStdout();
-    planet.terrainShadowRenderer->setShader(gltest::text(vertex),
-                                            textResource("shaders/shadow/terrainShadow.frag.glsl"), nullptr);
-    ASSERT_EQ(testing::internal::GetCapturedStdout(), "Successfully recompiled shader\n");
+    ASSERT_EQ(gltest::printedBy([&] {
+                  planet.terrainShadowRenderer->setShader(
+                      gltest::text(vertex), textResource("shaders/shadow/terrainShadow.frag.glsl"), nullptr);
+              }),
+              gltest::successReports());
     const std::vector<float> withoutThem = shadowDepths(planet);
 
     const double depthRange = planet.shadowCam->farPlane() - planet.shadowCam->nearPlane();
@@ -146,10 +148,12 @@ TEST(ShadowLookup, WrapsAroundTheMapsEdgesAsTheGatherDoes) {
     SCOPED_TRACE(hasGLExtension("GL_ARB_texture_gather") ? "texels gathered" : "texels fetched one by one");
     gltest::SceneShell shell;
     const auto camera = std::make_shared<PerspectiveCam>(shell.window().framebufferSize(), 50.0f);
-    testing::internal::CaptureStdout();
-    const auto lookup = Renderer::create(shell, gltest::text(cornerVertex), gltest::text(cornerFragment), nullptr,
-                                         velquor::terrainIncludes(), camera);
-    ASSERT_EQ(testing::internal::GetCapturedStdout(), "Successfully recompiled shader\n");
+    std::shared_ptr<Renderer> lookup;
+    ASSERT_EQ(gltest::printedBy([&] {
+                  lookup = Renderer::create(shell, gltest::text(cornerVertex), gltest::text(cornerFragment), nullptr,
+                                            velquor::terrainIncludes(), camera);
+              }),
+              gltest::successReports());
     const std::shared_ptr<RenderTarget> map = depthMap();
     lookup->setTexture("shadowMap", map->depthTex());
     lookup->target = std::make_shared<RenderTarget>(vec2i{mapSize.x + 1, mapSize.y + 1});
