@@ -56,10 +56,13 @@ std::string withoutRidges(const std::string& vertex) {
 // with its vertex stage asking the height field for no ridges; the rest of the
 // shape is the same in both, so a texel nearer the light by more than the
 // mountains raise the surface (0.05 model units at most) is a chain's shadow.
-// Only a few tens of texels show one, near the line between day and night,
-// which the light sees edge-on; a pass that leaves the ridges out shows none.
+// Some hundred texels show one, near the line between day and night, which
+// the light sees edge-on: 108 with this seed, from 34 to 172 with six others.
+// A pass that leaves the ridges out shows none; at least 10 asks for the
+// chains' shadows, not a stray texel or two.
 TEST(ShadowPass, MountainChainsStandNearerTheLightThanTheShapeWithoutThem) {
     constexpr double shadowOfAChain = 0.1;  // model units
+    constexpr int fewestShadowed = 10;      // texels
     gltest::SceneShell shell;
     velquor::randomGenerator().seed(20261215);
     const velquor::Viewer viewer = velquor::buildViewer(shell);
@@ -82,8 +85,9 @@ TEST(ShadowPass, MountainChainsStandNearerTheLightThanTheShapeWithoutThem) {
     int shadowed = 0;
     for (std::size_t i = 0; i < withRidges.size(); ++i)
         if (double(withoutThem[i] - withRidges[i]) * depthRange > shadowOfAChain) ++shadowed;
-    EXPECT_GT(shadowed, 0) << "no texel of the shadow map lies more than " << std::setprecision(2) << shadowOfAChain
-                           << " model units nearer the light than the shape without mountains";
+    EXPECT_GE(shadowed, fewestShadowed) << "only " << shadowed << " texels of the shadow map lie more than "
+                                        << std::setprecision(2) << shadowOfAChain
+                                        << " model units nearer the light than the shape without mountains";
 }
 
 // ---- the lookup at the map's edges ---------------------------------------------
