@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdint>
 #include <iomanip>
 #include <iterator>
 #include <memory>
@@ -15,7 +14,6 @@
 #include "context.hpp"
 #include "printed.hpp"
 #include "tarnveld/gl.hpp"
-#include "tarnveld/primitives.hpp"
 #include "text_value.hpp"
 #include "velquor/viewer.hpp"
 
@@ -96,11 +94,6 @@ TEST(ShadowPass, MountainChainsStandNearerTheLightThanTheShapeWithoutThem) {
 // takes around corner (i - 1, j - 1), in its order, as red, green, blue and
 // alpha: a target one texel larger than the map on each axis covers every
 // corner, from -1 to the last texel, on both axes.
-constexpr const char* cornerVertex = R"(#version 330 core
-in vec3 position;
-void main() { gl_Position = vec4(position, 1.0); }
-)";
-
 constexpr const char* cornerFragment = R"(#version 330 core
 #extension GL_ARB_shading_language_include : require
 #define SHADOW_MAP_LOOKUP
@@ -154,27 +147,20 @@ TEST(ShadowLookup, WrapsAroundTheMapsEdgesAsTheGatherDoes) {
     const auto camera = std::make_shared<PerspectiveCam>(shell.window().framebufferSize(), 50.0f);
     std::shared_ptr<Renderer> lookup;
     ASSERT_EQ(gltest::printedBy([&] {
-                  lookup = Renderer::create(shell, gltest::text(cornerVertex), gltest::text(cornerFragment), nullptr,
+                  lookup = Renderer::create(shell, gltest::text(gltest::clipSpaceVertex), gltest::text(cornerFragment), nullptr,
                                             velquor::terrainIncludes(), camera);
               }),
               gltest::successReports());
     const std::shared_ptr<RenderTarget> map = depthMap();
     lookup->setTexture("shadowMap", map->depthTex());
     lookup->target = std::make_shared<RenderTarget>(vec2i{mapSize.x + 1, mapSize.y + 1});
-    // From the window, the draw's switch to the target sets its viewport and
-    // clears it.
-    RenderTarget::bindWindow(shell.window().framebufferSize());
-    lookup->render(quad(2, 2, {"position", 3}, {"normal", 3}, {"texCoords", 2}));
 
-    // The draw leaves the target bound.
-    const vec2i size = lookup->target->size();
-    std::vector<std::uint8_t> rgba(std::size_t(size.x) * std::size_t(size.y) * 4);
-    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    for (int j = 0; j < size.y; ++j)
-        for (int i = 0; i < size.x; ++i) {
-            const std::size_t at = (std::size_t(j) * std::size_t(size.x) + std::size_t(i)) * 4;
-            const std::array<int, 4> got = {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
-            EXPECT_EQ(got, gathered({i - 1, j - 1})) << "around corner (" << i - 1 << ", " << j - 1 << ")";
+    const gltest::Pixels pixels = gltest::drawnOverTarget(*lookup);
+    for (int j = 0; j < pixels.size.y; ++j)
+        for (int i = 0; i < pixels.size.x; ++i) {
+            const auto [r, g, b, a] = pixels.at(i, j);
+            EXPECT_EQ((std::array<int, 4>{r, g, b, a}), gathered({i - 1, j - 1}))
+                << "around corner (" << i - 1 << ", " << j - 1 << ")";
         }
 }
 
