@@ -44,7 +44,7 @@ const SharedValue sharedValues[] = {
     {"the fine map's slope range", {"tools/imagegen.cpp", "fineSlopeRange"},
      {"resources/shaders/terrain/planetTerrain.frag.glsl", "fineSlopeRange"}},
     {"the fine height's lower bound", {"tools/imagegen.cpp", "fineLowest"},
-     {"resources/shaders/terrain/planetTerrain.frag.glsl", "fineLowest"}},
+     {"resources/shaders/inc/terrain.glsl", "fineLowest"}},
     {"the moon map's slope range", {"tools/imagegen.cpp", "moonSlopeRange"},
      {"resources/shaders/terrain/moonTerrain.frag.glsl", "moonSlopeRange"}},
 };

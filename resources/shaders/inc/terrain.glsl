@@ -157,6 +157,26 @@ vec4 terrainShape(vec3 dir, vec3 seed, int octaves, int ridges)
 const int shadowOctaves = 2;
 const int shadowRidges = 1;
 
+// ---- the coast --------------------------------------------------------------
+
+// The coastline follows the fine map's height along the ground's slope: the
+// coast height, where the lit terrain puts the shore, is the height raised by
+// the fine height (which stays above -fineLowest) times the slope and
+// shoreReach. The shore moves seaward by between 0 and about 0.7 shoreReach,
+// in units of direction, whatever the slope: it follows the fine map instead
+// of the mesh's triangles, flat shores do not break up into specks, and no
+// hollow inland is shaded as sea floor.
+const float shoreReach = 0.03;
+const float fineLowest = 0.4;     // the fine height's lower bound (fineLowest in imagegen)
+
+// How far the coast height lies above the height `shape` (its gradient in
+// xyz, with respect to the unit direction `dir`) for the fine height `fine`.
+float coastRise(vec4 shape, vec3 dir, float fine)
+{
+    float slope = length(shape.xyz - dot(shape.xyz, dir) * dir);  // height per unit of direction
+    return slope * shoreReach * (fine + fineLowest);
+}
+
 // ---- which corners need their height ----------------------------------------
 
 // Corners are spared only where every triangle they belong to is spared too:

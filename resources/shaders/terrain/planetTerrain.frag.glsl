@@ -188,37 +188,79 @@ const vec3 nightAmbient = vec3(0.004, 0.005, 0.008);
 const float skyTwilight = 0.2;  // sky light reaches this far (in sun cosine) past the terminator
 const float flattest = 1e-3;    // cosine of the tilt below which slopes count as sheer
 
-// The coastline follows the fine height along the ground's slope: the coast
-// height is the height raised by the fine height (which stays above
-// -fineLowest) times the slope and shoreReach, so the shore moves seaward by
-// between 0 and about 0.7 shoreReach, in units of direction, whatever the
-// slope: it follows the fine map instead of the mesh's triangles, flat shores
-// do not break up into specks, and no hollow inland is shaded as sea floor.
-const float shoreReach = 0.03;
-const float fineLowest = 0.4;     // the fine height's lower bound (fineLowest in imagegen)
+// The sea's visible edge is where the ground is shaded wet. The sea, drawn
+// next, is depth-tested against the window depth the ground writes, so the
+// ground near sea level writes a depth just behind the sea's surface on its
+// ray where it is shaded wet and just in front where it is dry. That surface
+// is found at the ground's own distance from the centre less its height, so
+// that the facets of the mesh, which the ground and the sea share, cancel out.
+//
+// The written depth is one value for a pixel's four samples, while the
+// sea's depth differs from sample to sample. In the pixels the shore crosses,
+// the ground writes the sea's depth itself, offset by the share of its change
+// across the pixel that the shore's place in the pixel gives: the sea covers
+// about as many samples as lie on its side of the shore, so multisampling
+// smooths the coast as any other edge. Away from the shore the offset grows
+// to a margin of seaMargin times that change, which outweighs the spread of
+// the sea's depth over the samples at every distance (at most 3/8 of it in the
+// four-sample pattern), and by a few steps of the window depth's precision
+// more, for the sea seen head-on, whose depth barely changes.
+const float shoreWidth = 0.6;
+const float shoreRamp = 0.5;          // the offset, in the sea's depth change across the pixel, per pixel from the shore
+const float marginGrowth = 2.0;       // ... per pixel farther out
+const float seaMargin = 1.5;          // ... and where it stops growing
+const float seaMarginLeast = 4e-7;    // window depth: a few steps of a float near 1 and of a 24-bit depth buffer
 
-// The sea's visible edge is where the ground is shaded wet: the window depth
-// of the ground is moved to a point on the view ray a little behind the sea's
-// surface where it is wet, a little in front where it is dry, so the sea,
-// drawn next, is cut exactly at the shaded shore. The margin (in height)
-// outweighs the change of the sea's depth across a pixel's samples.
-const float seaMargin = 0.04;
+// The window depth of a world point.
+float windowDepth(vec3 world)
+{
+    vec4 clip = projection * (view * vec4(world, 1.0));
+    return clip.z / clip.w * 0.5 + 0.5;
+}
 
-// The window depth of the point on the ray from the eye through `world` whose
-// distance from the planet's centre exceeds that of `world` by `rise` (in
-// world units); where the ray misses that sphere, of the ray's point nearest
-// to it.
-float depthRaisedBy(vec3 world, float rise)
+// Where the ray from the eye through the ground at `world` meets the sea,
+// `depthBelowSea` (in world units) under the ground's own distance from the
+// centre: `depth` is the window depth at which the ray enters that sphere, and
+// `decides` whether the sea drawn there lies next to the ground.
+// Where the ray misses the sphere no sea is drawn; ground past the ray's
+// closest approach to the centre lies behind the sea's near side, which the
+// ray meets first and which covers it, whatever depth the ground writes.
+struct SeaOnRay {
+    float depth;
+    bool decides;
+};
+
+SeaOnRay seaOnRay(vec3 world, float depthBelowSea)
 {
     vec3 eye = -transpose(mat3(view)) * view[3].xyz;
     vec3 fromCenter = eye - model[3].xyz;
-    vec3 ray = normalize(world - eye);
-    float radius = length(world - model[3].xyz) + rise;
-    float b = dot(fromCenter, ray);
-    float c = dot(fromCenter, fromCenter) - radius * radius;
-    float t = -b - sqrt(max(b * b - c, 0.0));
-    vec4 clip = projection * (view * vec4(eye + ray * t, 1.0));
-    return clip.z / clip.w * 0.5 + 0.5;
+    float reach = distance(world, eye);
+    vec3 ray = (world - eye) / reach;
+    float radius = length(world - model[3].xyz) - depthBelowSea;
+    float closest = -dot(fromCenter, ray);                      // along the ray to its closest approach
+    vec3 nearest = fromCenter + ray * closest;                  // from the centre to that point
+    float halfChord = radius * radius - dot(nearest, nearest);  // squared; this form keeps its precision
+    SeaOnRay sea;
+    sea.depth = windowDepth(eye + ray * (closest - sqrt(max(halfChord, 0.0))));
+    sea.decides = halfChord > 0.0 && reach <= closest;
+    return sea;
+}
+
+// The ground's window depth: its own, moved to the sea's as above where the
+// sea decides, never behind its own where shaded dry nor in front of it where
+// shaded wet, so that no ground is brought nearer than it lies except to the
+// sea's surface.
+float groundDepth(vec3 world, float height, float coast)
+{
+    SeaOnRay sea = seaOnRay(world, length(model[0].xyz) * terrainRelief * height);
+    float change = fwidth(sea.depth);
+    float fromShore = coast / max(length(vec2(dFdx(coast), dFdy(coast))), 1e-6) / shoreWidth;  // pixels, positive on the dry side
+    float within = min(abs(fromShore), 1.0);
+    float share = min(shoreRamp * within + marginGrowth * max(abs(fromShore) - 1.0, 0.0), seaMargin);
+    float offset = sign(fromShore) * (share * change + within * seaMarginLeast);
+    float moved = sea.depth - offset;
+    float own = gl_FragCoord.z;
+    return !sea.decides ? own : abs(fromShore) < 1.0 ? moved : coast >= 0.0 ? min(own, moved) : max(own, moved);
 }
 
 void main()
@@ -230,11 +272,9 @@ void main()
 
     float grain;
     vec4 fine = fineDetail(p, grain);
-    float slope = length(f.shape.xyz - dot(f.shape.xyz, dir) * dir);  // height per unit of direction
-    float coast = f.shape.w + slope * shoreReach * (fine.w + fineLowest);
+    float coast = f.shape.w + coastRise(f.shape, dir, fine.w);
     float under = smoothstep(waterLine, -waterLine, coast);
-    float rise = coast - f.shape.w + (coast < 0.0 ? -seaMargin : seaMargin);
-    gl_FragDepth = depthRaisedBy(f.world, length(model[0].xyz) * terrainRelief * rise);
+    gl_FragDepth = groundDepth(f.world, f.shape.w, coast);
     float footprint = length(fwidth(point)) * detailRepeat * float(textureSize(terrainMix2, 0).x);  // fine texels per pixel
     float h = f.shape.w + nearBandRelief * (1.0 - smoothstep(bandFadeEnd, bandFadeStart, footprint)) * fine.w;
     float steepness = length(cross(groundNormal, dir)) / max(dot(groundNormal, dir), flattest);
