@@ -195,20 +195,21 @@ const float flattest = 1e-3;    // cosine of the tilt below which slopes count a
 // is found at the ground's own distance from the centre less its height, so
 // that the facets of the mesh, which the ground and the sea share, cancel out.
 //
-// The written depth is one value for a pixel's four samples, while the
-// sea's depth differs from sample to sample. In the pixels the shore crosses,
-// the ground writes the sea's depth itself, offset by the share of its change
-// across the pixel that the shore's place in the pixel gives: the sea covers
-// about as many samples as lie on its side of the shore, so multisampling
-// smooths the coast as any other edge. Away from the shore the offset grows
-// to a margin of seaMargin times that change, which outweighs the spread of
-// the sea's depth over the samples at every distance (at most 3/8 of it in the
-// four-sample pattern), and by a few steps of the window depth's precision
-// more, for the sea seen head-on, whose depth barely changes.
-const float shoreWidth = 0.6;
-const float shoreRamp = 0.5;          // the offset, in the sea's depth change across the pixel, per pixel from the shore
-const float marginGrowth = 2.0;       // ... per pixel farther out
-const float seaMargin = 1.5;          // ... and where it stops growing
+// The written depth is one value for a pixel's four samples, while the sea's
+// depth differs from sample to sample. Within shoreWidth pixels of the shore
+// the ground writes the sea's depth itself, offset toward its own side by up
+// to shoreRamp of the sea's change of depth across the pixel, in step with
+// its distance from the shore: the sea covers about as many samples as lie on
+// its side, so multisampling smooths the coast as any other edge. Farther out
+// the offset grows by marginGrowth per shore width to seaMargin, which
+// outweighs the spread of the sea's depth over the samples at every distance
+// (at most 3/8 of that change in the four-sample pattern), and by a few steps
+// of the window depth's precision more, for the sea seen head-on, whose depth
+// barely changes.
+const float shoreWidth = 0.6;         // pixels
+const float shoreRamp = 0.5;          // of the sea's change of depth across the pixel
+const float marginGrowth = 2.0;
+const float seaMargin = 1.5;
 const float seaMarginLeast = 4e-7;    // window depth: a few steps of a float near 1 and of a 24-bit depth buffer
 
 // The window depth of a world point.
@@ -246,21 +247,27 @@ SeaOnRay seaOnRay(vec3 world, float depthBelowSea)
     return sea;
 }
 
-// The ground's window depth: its own, moved to the sea's as above where the
-// sea decides, never behind its own where shaded dry nor in front of it where
-// shaded wet, so that no ground is brought nearer than it lies except to the
-// sea's surface.
+// The ground's window depth: its own where the sea does not decide. Within
+// the shore's width it is the sea's, offset as above, which moves the ground
+// by less than the sea's change of depth across a pixel. Farther out it is
+// never moved behind its own where shaded dry nor in front of it where shaded
+// wet: no ground is brought nearer than it lies but to the sea's surface on
+// its ray, and ground well above or below the sea keeps its own.
 float groundDepth(vec3 world, float height, float coast)
 {
     SeaOnRay sea = seaOnRay(world, length(model[0].xyz) * terrainRelief * height);
     float change = fwidth(sea.depth);
-    float fromShore = coast / max(length(vec2(dFdx(coast), dFdy(coast))), 1e-6) / shoreWidth;  // pixels, positive on the dry side
-    float within = min(abs(fromShore), 1.0);
-    float share = min(shoreRamp * within + marginGrowth * max(abs(fromShore) - 1.0, 0.0), seaMargin);
-    float offset = sign(fromShore) * (share * change + within * seaMarginLeast);
-    float moved = sea.depth - offset;
+    float pixelsFromShore = coast / max(length(vec2(dFdx(coast), dFdy(coast))), 1e-6);  // positive on the dry side
+    float widths = abs(pixelsFromShore) / shoreWidth;
+    float within = min(widths, 1.0);
+    float share = min(shoreRamp * within + marginGrowth * max(widths - 1.0, 0.0), seaMargin);
+    float moved = sea.depth - sign(coast) * (share * change + within * seaMarginLeast);
     float own = gl_FragCoord.z;
-    return !sea.decides ? own : abs(fromShore) < 1.0 ? moved : coast >= 0.0 ? min(own, moved) : max(own, moved);
+    if (!sea.decides)
+        return own;
+    if (widths < 1.0)
+        return moved;
+    return coast > 0.0 ? min(own, moved) : max(own, moved);
 }
 
 void main()
