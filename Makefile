@@ -7,14 +7,15 @@
 # Each first installs the Debian packages below that are missing, with apt-get,
 # when run as root or with sudo at hand.
 
-PACKAGES := make cmake g++ python3 pkg-config \
-	libgtest-dev libgmock-dev libbenchmark-dev \
+PACKAGES := make cmake g++ python3 \
+	libgtest-dev libbenchmark-dev \
 	libx11-dev libgl1 libgl1-mesa-dri libglx-mesa0 \
 	libglfw3 libglfw3-dev libfreeimage3 libfreeimage-dev khronos-api \
 	xvfb xauth x11-utils mesa-utils x11-apps imagemagick xdotool
 
 BUILD := build
 SANITIZE_BUILD := build-sanitize
+# Parallel compile jobs; set another number on the command line (make test JOBS=2).
 JOBS := $(shell nproc 2>/dev/null || echo 4)
 
 .PHONY: all deps build run test sanitize bench references clean

@@ -2,10 +2,11 @@
 # source's bytes and time stamp. On a copy of the project whose GLFW and
 # FreeImage libraries lie in a directory of the test's own, the bundle's files
 # are compared before and after each build: a second build writes none of
-# them; a touched shader is copied alone; a library replaced by one stamped
-# earlier than the build but later than the file it replaces, as a package
-# upgrade does, is copied again; a file deleted from resources/ leaves the
-# bundle's Resources/, while the files generated there at build time stay.
+# them; a touched shader is copied alone; a library replaced by one that
+# differs from the bundle's copy in its time stamp, its bytes or both, stamped
+# earlier or later than the copy, as package upgrades and downgrades leave
+# them, is copied again; a file deleted from resources/ leaves the bundle's
+# Resources/, while the files generated there at build time stay.
 source "$(dirname "$0")/common.bash"
 
 project=$scratch/project
@@ -71,13 +72,34 @@ touch "$project/resources/shaders/water/water.frag.glsl"
 rebuild touched Resources/shaders/water/water.frag.glsl
 expect_copy "$project/resources/shaders/water/water.frag.glsl" Resources/shaders/water/water.frag.glsl
 
-# The upgrade's file is unpacked beside the old one, stamped with its
-# package's time, and renamed over it.
-{ cat "$system/libglfw.so.3" && echo upgraded; } >"$system/libglfw.so.3.new"
-touch -d '1 hour ago' "$system/libglfw.so.3.new"
-mv "$system/libglfw.so.3.new" "$system/libglfw.so.3"
-rebuild upgraded Frameworks/libglfw.so.3
-expect_copy "$system/libglfw.so.3" Frameworks/libglfw.so.3
+# The libraries that replace the system's, each stamped earlier than the build.
+# The system's own were stamped 2 hours ago and copied first.
+cp --preserve=timestamps "$system/libglfw.so.3" "$scratch/glfw-old"
+{ cat "$system/libglfw.so.3" && echo upgraded; } >"$scratch/glfw-new"
+touch -d '1 hour ago' "$scratch/glfw-new"
+cp "$system/libfreeimage.so.3" "$scratch/freeimage-restamped"
+touch -d '3 hours ago' "$scratch/freeimage-restamped"
+{ cat "$system/libfreeimage.so.3" && echo rebuilt; } >"$scratch/freeimage-rebuilt"
+touch -r "$scratch/freeimage-restamped" "$scratch/freeimage-rebuilt"
+
+# Each case, in turn: its name, the library replaced and its replacement. A
+# package's file is unpacked beside the old one, with the package's time
+# stamp, and renamed over it. The upgrade is stamped later than the bundle's
+# copy, the downgrade earlier; the restamped library has the same bytes as the
+# copy, the rebuilt one the copy's time stamp.
+cases=(
+    "upgraded libglfw.so.3 glfw-new"
+    "downgraded libglfw.so.3 glfw-old"
+    "restamped libfreeimage.so.3 freeimage-restamped"
+    "rebuilt libfreeimage.so.3 freeimage-rebuilt"
+)
+for case in "${cases[@]}"; do
+    read -r name library replacement <<<"$case"
+    cp --preserve=timestamps "$scratch/$replacement" "$system/$library.new"
+    mv "$system/$library.new" "$system/$library"
+    rebuild "$name" "Frameworks/$library"
+    expect_copy "$system/$library" "Frameworks/$library"
+done
 
 # A generated image stays; a file that no rule makes goes, like the deleted one.
 mkdir -p "$build/Resources/images"
