@@ -172,11 +172,14 @@ CoastCounts coastCounts(const gltest::Pixels& pixels) {
 }
 
 // Each view at the rendering test's seed, one update step after the viewer
-// was built. The bounds hold with room: this build counts at most a few
-// pixels of each mismatch and 0.2-0.4 of the edge partly sea; with the
-// ground's depth from the ray's entry into the raised sphere, hundreds of
-// pixels showed farther ground, and with one depth for all of a pixel's
-// samples the close-up's edge was partly sea on 0.005 of it.
+// was built. The bounds hold with room: this build counts no pixel of farther
+// ground, at most 2 of wet or dry ground mismatched two rings deep, some 50 at
+// most of a sample's mismatch one ring deep, and 0.24-0.28 of the shore's
+// pixels partly sea. With the ground's depth taken where the ray enters the
+// raised sphere and a fixed margin, 52-1378 pixels a view showed farther
+// ground, the start and far views 150-280 mismatched one ring deep, and the
+// close-up and the low view had 0.004 and none of the shore's pixels partly
+// sea.
 TEST(Coastline, TheSeaEndsAtTheShadedShoreBehindTheNearestGround) {
     for (const CoastView& view : coastViews) {
         SCOPED_TRACE(view.name);

@@ -23,15 +23,18 @@ in vec3 position;
 in vec3 normal;
 
 const float shallowsFine = 0.1;
-const float shallowsNear = 1.0;  // model units from the camera where the floor is raised in full ...
+const float shallowsNear = 1.0;  // the camera's height above sea level, in model units, where the floor is raised in full ...
 const float shallowsFar = 2.0;   // ... and where not at all
 
 void main()
 {
     int octaves = seenFromCamera(modelView, normal) ? continentOctaves : 0;
     vec4 shape = terrainShape(normal, terrainSeed, octaves, 0);
-    float away = length((modelView * vec4(position, 1.0)).xyz) / length(modelView[0].xyz);
-    float raised = 1.0 - smoothstep(shallowsNear, shallowsFar, away);
-    vec3 surface = terrainPoint(position, normal, shape.w + raised * coastRise(shape, normal, shallowsFine));
+    float cameraHeight = length(modelView[3].xyz) / length(modelView[0].xyz) - seaLevelRadius;
+    float raised = 1.0 - smoothstep(shallowsNear, shallowsFar, cameraHeight);
+    float floorHeight = shape.w;
+    if (raised > 0.0)  // the same for every corner: from afar no corner pays for it
+        floorHeight += raised * coastRise(shape, normal, shallowsFine);
+    vec3 surface = terrainPoint(position, normal, floorHeight);
     gl_Position = modelViewProjection * vec4(surface, 1.0);
 }
