@@ -11,8 +11,8 @@
 // do. From afar, where the shore moves by a few pixels only, the floor stays
 // where it is: a band of clear water a few pixels wide would ring every coast
 // in the sea floor's grey. (The coast height needs the height's slope, which
-// this pass sums with the height at every distance: its corners cost some
-// 0.3 ms more of the main thread's time, about 1 % of a frame here.)
+// this pass sums with the height at every distance, since both sides of a
+// branch run here: a small cost on the main thread, where corners are shaded.)
 #version 330 core
 #extension GL_ARB_shading_language_include : require
 #include "/terrain.glsl"
