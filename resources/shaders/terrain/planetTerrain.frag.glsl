@@ -139,6 +139,8 @@ const float beachFull = 4.0;          // ... and where it shows in full
 const float shallowFloor = -0.3;      // the sea floor darkens from the shore down to here
 const float wetShade = 0.7;           // brightness of the sand just under the water
 const float deepFloorShade = 0.35;    // brightness of the deep sea floor
+const vec3 seaFloorTint = vec3(0.45, 0.8, 0.85);  // colour the water leaves the floor at tintDepth: red goes first
+const float tintDepth = -0.08;
 const float waterLine = 0.005;        // half the width of the change from shore to sea floor
 const float rockWarmth = 0.4;         // share of brown rock in the grey outside the deserts
 const float highlandStart = 0.55;     // bare rock begins
@@ -298,7 +300,8 @@ void main()
     float snowLine = mix(snowLineEquator, snowLinePole, smoothstep(polarStart, polarFull, latitude));
     float hb = h + breakupHeight * breakup;
     float snow = smoothstep(snowLine, snowLine + snowBand, hb) * (1.0 - smoothstep(steepStart, snowSteepness, steepness));
-    float floorShade = mix(wetShade, deepFloorShade, smoothstep(0.0, shallowFloor, coast));
+    vec3 floorShade = mix(wetShade, deepFloorShade, smoothstep(0.0, shallowFloor, coast))
+                    * mix(vec3(1.0), seaFloorTint, smoothstep(0.0, tintDepth, coast));
     // Beaches widen and narrow along the shore.
     float sandTop = beachTop * (1.0 + 2.0 * beachChange * broad.g);
     float beach = 1.0 - smoothstep(0.5 * sandTop, sandTop, coast + breakupShore * breakup);
