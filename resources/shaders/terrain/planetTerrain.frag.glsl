@@ -214,13 +214,6 @@ const float marginGrowth = 2.0;
 const float seaMargin = 1.5;
 const float seaMarginLeast = 4e-7;    // window depth: a few steps of a float near 1 and of a 24-bit depth buffer
 
-// The window depth of a world point.
-float windowDepth(vec3 world)
-{
-    vec4 clip = projection * (view * vec4(world, 1.0));
-    return clip.z / clip.w * 0.5 + 0.5;
-}
-
 // Where the ray from the eye through the ground at `world` meets the sea,
 // `depthBelowSea` (in world units) under the ground's own distance from the
 // centre: `depth` is the window depth at which the ray enters that sphere, and
@@ -228,6 +221,8 @@ float windowDepth(vec3 world)
 // Where the ray misses the sphere no sea is drawn; ground past the ray's
 // closest approach to the centre lies behind the sea's near side, which the
 // ray meets first and which covers it, whatever depth the ground writes.
+// The ray is followed in the camera's space, where the eye is the origin and
+// a window depth takes the projection's depth row alone.
 struct SeaOnRay {
     float depth;
     bool decides;
@@ -235,16 +230,17 @@ struct SeaOnRay {
 
 SeaOnRay seaOnRay(vec3 world, float depthBelowSea)
 {
-    vec3 eye = -transpose(mat3(view)) * view[3].xyz;
-    vec3 fromCenter = eye - model[3].xyz;
-    float reach = distance(world, eye);
-    vec3 ray = (world - eye) / reach;
-    float radius = length(world - model[3].xyz) - depthBelowSea;
-    float closest = -dot(fromCenter, ray);                      // along the ray to its closest approach
-    vec3 nearest = fromCenter + ray * closest;                  // from the centre to that point
+    vec3 ground = (view * vec4(world, 1.0)).xyz;
+    vec3 centre = (view * model[3]).xyz;
+    float reach = length(ground);
+    vec3 ray = ground / reach;
+    float radius = distance(ground, centre) - depthBelowSea;
+    float closest = dot(centre, ray);                           // along the ray to its closest approach
+    vec3 nearest = ray * closest - centre;                      // from the centre to that point
     float halfChord = radius * radius - dot(nearest, nearest);  // squared; this form keeps its precision
+    float z = ray.z * (closest - sqrt(max(halfChord, 0.0)));    // the entry's depth in the camera's space
     SeaOnRay sea;
-    sea.depth = windowDepth(eye + ray * (closest - sqrt(max(halfChord, 0.0))));
+    sea.depth = (projection[2][2] * z + projection[3][2]) / -z * 0.5 + 0.5;  // a perspective projection's
     sea.decides = halfChord > 0.0 && reach <= closest;
     return sea;
 }
