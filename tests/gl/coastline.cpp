@@ -75,10 +75,6 @@ gltest::Pixels drawnPlanet(velquor::Planet& planet) {
     return gltest::readWindowPixels();
 }
 
-void scroll(Shell& shell, int clicks) {
-    for (int i = 0; i < std::abs(clicks); ++i) shell.scrollEventQueue()(ScrollEvent{0, clicks < 0 ? -1.0 : 1.0});
-}
-
 // The camera 0.1 units above the sea, over the point of the planet's model
 // +z axis, looking west and 22 degrees down: a coast with hills behind it, up
 // to the horizon.
@@ -105,9 +101,9 @@ const CoastView coastViews[] = {
     // As the viewer starts, 10 units from the centre.
     {"start", [](Shell&) {}, [](velquor::Viewer&) {}},
     // 4 units from the centre: the mesh's triangles span some twenty pixels.
-    {"close-up", [](Shell& shell) { scroll(shell, -9); }, [](velquor::Viewer&) {}},
+    {"close-up", [](Shell& shell) { gltest::scroll(shell, -9); }, [](velquor::Viewer&) {}},
     // 18 units from the centre, where a pixel spans the most sea.
-    {"far", [](Shell& shell) { scroll(shell, 12); }, [](velquor::Viewer&) {}},
+    {"far", [](Shell& shell) { gltest::scroll(shell, 12); }, [](velquor::Viewer&) {}},
     {"low over a coast", [](Shell&) {}, lowOverACoast},
 };
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "tarnveld/gl.hpp"
@@ -23,6 +24,13 @@ class SceneShell : public tarnveld::Shell {
 public:
     SceneShell() : Shell(1.0f / 60.0f, shell().window()) {}
 };
+
+// Scroll clicks as the wheel gives them, delivered to `shell`'s scroll queue:
+// negative ones bring the viewer's camera nearer, each by 40/60 units.
+inline void scroll(tarnveld::Shell& shell, int clicks) {
+    for (int i = 0; i < std::abs(clicks); ++i)
+        shell.scrollEventQueue()(tarnveld::ScrollEvent{0, clicks < 0 ? -1.0 : 1.0});
+}
 
 // RGBA bytes of a framebuffer, rows bottom first as OpenGL reads them.
 struct Pixels {

@@ -129,11 +129,6 @@ Difference compare(const Image& actual, const Image& reference) {
 
 // ---- the views -----------------------------------------------------------------
 
-// Scroll clicks as the wheel gives them; each moves the camera 40/60 units.
-void scroll(Shell& shell, int clicks) {
-    for (int i = 0; i < std::abs(clicks); ++i) shell.scrollEventQueue()(ScrollEvent{0, clicks < 0 ? -1.0 : 1.0});
-}
-
 // Update steps without drawing: the scene's animation moves on.
 void advance(Shell& shell, int steps) {
     for (int i = 0; i < steps; ++i) shell.updateQueue()();
@@ -155,14 +150,14 @@ const View views[] = {
     {"start", [](Shell&, velquor::Viewer&) {}},
     // 4 units from the centre, 2 above the ground: the planet fills the window
     // but for its rim at the sides.
-    {"closeup", [](Shell& shell, velquor::Viewer&) { scroll(shell, -9); }},
+    {"closeup", [](Shell& shell, velquor::Viewer&) { gltest::scroll(shell, -9); }},
     // 14.7 units from the centre, 130 degrees round from the light and 10 above
     // the equator (the camera stands on the side the direction given to
     // setOrientation points to): the night side with a lit rim, and both moons
     // seen mostly from their dark sides.
     {"night",
      [](Shell& shell, velquor::Viewer& viewer) {
-         scroll(shell, 9 + 7);
+         gltest::scroll(shell, 9 + 7);
          viewer.camera->setOrientation({-0.981f, 0.174f, 0.086f}, {0, 1, 0});
      }},
     // 18 units from the centre, 35 degrees above the moons' orbits on the light's
@@ -171,7 +166,7 @@ const View views[] = {
     // the sea. A lit pass that drops its shadow term shows here.
     {"eclipse",
      [](Shell& shell, velquor::Viewer& viewer) {
-         scroll(shell, 5);
+         gltest::scroll(shell, 5);
          advance(shell, eclipseStep - 4);  // the three views before took a step each, and this one takes its own
          viewer.camera->setOrientation({0.58f, 0.57f, 0.57f}, {0, 1, 0});
      }},
