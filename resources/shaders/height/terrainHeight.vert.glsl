@@ -32,7 +32,7 @@ void main()
 {
     int octaves = seenFromCamera(modelView, normal) ? continentOctaves : 0;
     vec4 shape = terrainShape(normal, terrainSeed, octaves, 0);
-    float cameraHeight = length(modelView[3].xyz) / length(modelView[0].xyz) - seaLevelRadius;
+    float cameraHeight = cameraDistance(modelView) - seaLevelRadius;
     float raised = 1.0 - smoothstep(shallowsNear, shallowsFar, cameraHeight);
     vec3 surface = terrainPoint(position, normal, shape.w + raised * coastRise(shape, normal, shallowsFine));
     gl_Position = modelViewProjection * vec4(surface, 1.0);

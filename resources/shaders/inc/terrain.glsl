@@ -183,19 +183,25 @@ float coastRise(vec4 shape, vec3 dir, float fine)
 // this is more than a triangle's width, in radians, on the spheres drawn.
 const float cornerMargin = 0.1;
 
+// The camera's distance from the centre of the sphere of `modelView`, in the
+// sphere's model units; the sphere may be scaled uniformly.
+float cameraDistance(mat4 modelView)
+{
+    return length(modelView[3].xyz) / length(modelView[0].xyz);
+}
+
 // Whether the perspective camera of `modelView` may see the surface above
 // the sphere's corner in model direction `dir`: not where the corner lies so
 // far beyond the horizon of the innermost surface that even the highest peak
 // there stays behind it. The sphere may be scaled uniformly.
 bool seenFromCamera(mat4 modelView, vec3 dir)
 {
-    float scale = length(modelView[0].xyz);
-    vec3 center = modelView[3].xyz;
-    float distanceToCenter = length(center) / scale;  // in model units
+    float distanceToCenter = cameraDistance(modelView);
     if (distanceToCenter <= outerRadius)
         return true;
     float beyond = acos(innerRadius / distanceToCenter) + acos(innerRadius / outerRadius) + cornerMargin;
-    float facing = dot(mat3(modelView) * dir, -center) / (scale * length(center));
+    vec3 center = modelView[3].xyz;
+    float facing = dot(mat3(modelView) * dir, -center) / (length(modelView[0].xyz) * length(center));
     return beyond >= pi || facing > cos(beyond);
 }
 
