@@ -1,13 +1,18 @@
 // The coastline: the sea that the frame draws ends where the lit terrain shades
 // the ground wet, the depth the ground writes for it never puts farther ground
 // in front of nearer ground, and multisampling smooths the water's edge as any
-// other. Each is checked through probes: the viewer's own lit programs rebuilt
-// from their files with a last line that paints what is measured.
+// other; from close by the sea begins clear at the shore, and stays deep where
+// no ground lies behind it. Each is checked through probes: the viewer's own
+// programs rebuilt from their files, the lit ones with a last line that paints
+// what is measured, the height pass without its floor's raise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "context.hpp"
 #include "printed.hpp"
@@ -107,17 +112,16 @@ const CoastView coastViews[] = {
     {"low over a coast", [](Shell&) {}, lowOverACoast},
 };
 
-// Pixels whose ground lies more than 1/8 unit farther than the nearest ground
-// on the same pixel.
-int fartherGroundInFront(velquor::Planet& planet) {
-    probe(*planet.waterRenderer, "water", "water", noSeaProbe);
-    probe(*planet.terrainRenderer, "terrain", "planetTerrain", distanceProbe(false));
+// Counts into `farther` the pixels whose ground lies more than 1/8 unit
+// farther than the nearest ground on the same pixel.
+void countFartherGroundInFront(velquor::Planet& planet, int& farther) {
+    ASSERT_NO_FATAL_FAILURE(probe(*planet.waterRenderer, "water", "water", noSeaProbe));
+    ASSERT_NO_FATAL_FAILURE(probe(*planet.terrainRenderer, "terrain", "planetTerrain", distanceProbe(false)));
     const gltest::Pixels written = drawnPlanet(planet);
-    probe(*planet.terrainRenderer, "terrain", "planetTerrain", distanceProbe(true));
+    ASSERT_NO_FATAL_FAILURE(probe(*planet.terrainRenderer, "terrain", "planetTerrain", distanceProbe(true)));
     const gltest::Pixels nearest = drawnPlanet(planet);
-    int farther = 0;
+    farther = 0;
     for (std::size_t i = 0; i < written.rgba.size(); i += 4) farther += written.rgba[i] > nearest.rgba[i] + 1;
-    return farther;
 }
 
 struct CoastCounts {
@@ -168,14 +172,13 @@ CoastCounts coastCounts(const gltest::Pixels& pixels) {
 }
 
 // Each view at the rendering test's seed, one update step after the viewer
-// was built. The bounds hold with room: this build counts no pixel of farther
-// ground, at most 2 of wet or dry ground mismatched two rings deep, some 50 at
-// most of a sample's mismatch one ring deep, and 0.24-0.28 of the shore's
-// pixels partly sea. With the ground's depth taken where the ray enters the
-// raised sphere and a fixed margin, 52-1378 pixels a view showed farther
-// ground, the start and far views 150-280 mismatched one ring deep, and the
-// close-up and the low view had 0.004 and none of the shore's pixels partly
-// sea.
+// was built. Nearer ground is in front but where a farther pixel's ground
+// meets the nearer one's on the pixel's edge. Two rings into wet or dry
+// ground the sea is on or off every sample, a few pixels aside where the
+// coast height's gradient is inflated; one ring in, a sample of a pixel next
+// to such a place can fall on the other side, some tens a view. At the shore
+// the sea covers about as many samples as lie on its side, so a good share of
+// the shore's pixels are partly sea.
 TEST(Coastline, TheSeaEndsAtTheShadedShoreBehindTheNearestGround) {
     for (const CoastView& view : coastViews) {
         SCOPED_TRACE(view.name);
@@ -187,7 +190,9 @@ TEST(Coastline, TheSeaEndsAtTheShadedShoreBehindTheNearestGround) {
         shell.updateQueue()();
         view.placeCamera(viewer);
 
-        EXPECT_LE(fartherGroundInFront(planet), 4) << "pixels where farther ground hides nearer ground";
+        int farther = 0;
+        ASSERT_NO_FATAL_FAILURE(countFartherGroundInFront(planet, farther));
+        EXPECT_LE(farther, 4) << "pixels where farther ground hides nearer ground";
         ASSERT_NO_FATAL_FAILURE(probe(*planet.terrainRenderer, "terrain", "planetTerrain", wetDryProbe));
         ASSERT_NO_FATAL_FAILURE(probe(*planet.waterRenderer, "water", "water", seaCoverageProbe));
         const CoastCounts counts = coastCounts(drawnPlanet(planet));
@@ -199,6 +204,171 @@ TEST(Coastline, TheSeaEndsAtTheShadedShoreBehindTheNearestGround) {
         EXPECT_GE(double(counts.partlySea), 0.2 * counts.shoreEdges) << "the shore's pixels partly sea, of "
                                                                       << counts.shoreEdges;
     }
+}
+
+// ---- the shallows from close by ------------------------------------------------
+
+// The water's coverage of each sample, added to the blue of what lies under it.
+const std::string seaOpacityProbe = "color = vec4(0.0, 0.0, coverage, 0.0);";
+// Every pixel of ground white, and no sea.
+const std::string groundProbe = "color = vec4(1.0);";
+
+// The height pass's vertex stage with its floor raise set to nothing; empty
+// where the stage does not set `raised` exactly once.
+std::string withoutRaise(const std::string& vertex) {
+    const std::regex raise(R"(float raised = [^;]*;)");
+    const auto sets = std::distance(std::sregex_iterator(vertex.begin(), vertex.end(), raise), std::sregex_iterator());
+    return sets == 1 ? std::regex_replace(vertex, raise, "float raised = 0.0;") : "";
+}
+
+// Builds the terrain height pass from its files, or with `vertex` in place of
+// its vertex stage.
+void buildHeightPass(velquor::Planet& planet, const std::string& vertex = "") {
+    const std::string files = "shaders/height/terrainHeight";
+    ASSERT_EQ(gltest::printedBy([&] {
+                  planet.terrainHeightRenderer->setShader(
+                      vertex.empty() ? textResource(files + ".vert.glsl") : gltest::text(vertex),
+                      textResource(files + ".frag.glsl"), nullptr);
+              }),
+              gltest::successReports());
+}
+
+// Each pixel's distance to the nearest pixel for which `from` holds, counting
+// a diagonal step as one, and `cap` at the most: a chamfer pass down the
+// image, then one back up.
+std::vector<int> distancesTo(tarnveld::vec2i size, const std::function<bool(int, int)>& from, int cap) {
+    std::vector<int> d(std::size_t(size.x) * std::size_t(size.y));
+    const auto at = [&](int x, int y) -> int& { return d[std::size_t(y) * std::size_t(size.x) + std::size_t(x)]; };
+    const auto step = [&](int x, int y, int dx, int dy) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx >= 0 && ny >= 0 && nx < size.x && ny < size.y) at(x, y) = std::min(at(x, y), at(nx, ny) + 1);
+    };
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            at(x, y) = from(x, y) ? 0 : cap;
+            for (const int dx : {-1, 0, 1}) step(x, y, dx, -1);
+            step(x, y, -1, 0);
+        }
+    for (int y = size.y - 1; y >= 0; --y)
+        for (int x = size.x - 1; x >= 0; --x) {
+            for (const int dx : {-1, 0, 1}) step(x, y, dx, 1);
+            step(x, y, 1, 0);
+        }
+    return d;
+}
+
+// Calls `visit(x, y)` for each pixel of wet ground in a frame of the wet/dry
+// probe that lies `nearest` to `farthest` pixels from dry ground.
+void forWetGroundFromDryGround(const gltest::Pixels& probed, int nearest, int farthest,
+                               const std::function<void(int, int)>& visit) {
+    const auto dry = [&](int x, int y) { return probed.at(x, y)[1] > 127; };
+    const std::vector<int> fromDry = distancesTo(probed.size, dry, farthest + 1);
+    for (int y = 0; y < probed.size.y; ++y)
+        for (int x = 0; x < probed.size.x; ++x) {
+            const int d = fromDry[std::size_t(y) * std::size_t(probed.size.x) + std::size_t(x)];
+            if (probed.at(x, y)[0] > 127 && !dry(x, y) && d >= nearest && d <= farthest) visit(x, y);
+        }
+}
+
+// The sea's mean coverage there, from a frame of the wet/dry and opacity probes.
+double shoreCoverage(const gltest::Pixels& probed, int nearest, int farthest) {
+    double sum = 0;
+    int count = 0;
+    forWetGroundFromDryGround(probed, nearest, farthest, [&](int x, int y) {
+        sum += probed.at(x, y)[2] / 255.0;
+        ++count;
+    });
+    return count ? sum / count : 0;
+}
+
+// Builds the lit terrain and water programs from their files, as they were.
+void buildLitPrograms(velquor::Planet& planet) {
+    ASSERT_NO_FATAL_FAILURE(probe(*planet.terrainRenderer, "terrain", "planetTerrain", ""));
+    ASSERT_NO_FATAL_FAILURE(probe(*planet.waterRenderer, "water", "water", ""));
+}
+
+// The coastline test's low view at a seed of the test's, from close by, where
+// the height pass raises the floor the water measures toward the shaded
+// shore; and the height pass's vertex stage without that raise.
+class Shallows : public testing::Test {
+protected:
+    void lookLowOverACoast(unsigned seed) {
+        velquor::randomGenerator().seed(seed);
+        viewer = gltest::quietly([&] { return velquor::buildViewer(shell); });
+        shell.updateQueue()();
+        lowOverACoast(viewer);
+        flat = withoutRaise(textResource("shaders/height/terrainHeight.vert.glsl")->read());
+        ASSERT_FALSE(flat.empty()) << "the height pass does not set its raise exactly once";
+    }
+
+    velquor::Planet& planet() { return *viewer.planet; }
+
+    gltest::SceneShell shell;
+    velquor::Viewer viewer;
+    std::string flat;
+};
+
+// The sea begins clear at the shaded shore and deepens away from it, and the
+// floor under it takes the water's hue from the shore out.
+TEST_F(Shallows, BeginClearAtTheShadedShoreAndDeepenAwayFromIt) {
+    ASSERT_NO_FATAL_FAILURE(lookLowOverACoast(20261215));
+    ASSERT_NO_FATAL_FAILURE(probe(*planet().terrainRenderer, "terrain", "planetTerrain", wetDryProbe));
+    ASSERT_NO_FATAL_FAILURE(probe(*planet().waterRenderer, "water", "water", seaOpacityProbe));
+    const gltest::Pixels raised = drawnPlanet(planet());
+    ASSERT_NO_FATAL_FAILURE(buildHeightPass(planet(), flat));
+    const gltest::Pixels flatFloor = drawnPlanet(planet());
+    ASSERT_NO_FATAL_FAILURE(buildHeightPass(planet()));
+
+    // Next to dry ground the raised floor leaves the water mostly clear, where
+    // the floor as the lit terrain draws it lies deep enough for the sea to
+    // cover most of the pixel. Farther out the raised floor falls away: a
+    // floor raised too far would leave a wide band clear.
+    const double atTheShore = shoreCoverage(raised, 1, 1);
+    EXPECT_LT(atTheShore, 0.45) << "the sea's coverage next to dry ground";
+    EXPECT_GT(shoreCoverage(flatFloor, 1, 1), atTheShore + 0.3) << "the same without the raise";
+    EXPECT_GT(shoreCoverage(raised, 13, 24), 0.5) << "the sea's coverage 13 to 24 pixels from dry ground";
+
+    // The first pixels of sea read as water, not as grey sand: bluer than red.
+    ASSERT_NO_FATAL_FAILURE(buildLitPrograms(planet()));
+    const gltest::Pixels colours = drawnPlanet(planet());
+    double red = 0, blue = 0;
+    int count = 0;
+    forWetGroundFromDryGround(raised, 1, 3, [&](int x, int y) {
+        red += colours.at(x, y)[0];
+        blue += colours.at(x, y)[2];
+        ++count;
+    });
+    ASSERT_GT(count, 1000) << "the view shows coasts";
+    EXPECT_GE((blue - red) / count, 15) << "levels of blue over red in the sea 1 to 3 pixels from dry ground";
+}
+
+// At seed 424242 the low view looks along a coast toward the horizon, where
+// the sea's sphere reaches past the ground's silhouette: there no ground lies
+// behind the water, which must be as deep as without the raise, not a clear
+// film over the black of space.
+TEST_F(Shallows, OverEmptySkyTheSeaIsAsDeepAsWithoutTheRaise) {
+    ASSERT_NO_FATAL_FAILURE(lookLowOverACoast(424242));
+    ASSERT_NO_FATAL_FAILURE(probe(*planet().terrainRenderer, "terrain", "planetTerrain", groundProbe));
+    ASSERT_NO_FATAL_FAILURE(probe(*planet().waterRenderer, "water", "water", noSeaProbe));
+    const gltest::Pixels ground = drawnPlanet(planet());
+    ASSERT_NO_FATAL_FAILURE(buildLitPrograms(planet()));
+    const gltest::Pixels raised = drawnPlanet(planet());
+    ASSERT_NO_FATAL_FAILURE(buildHeightPass(planet(), flat));
+    const gltest::Pixels flatFloor = drawnPlanet(planet());
+    ASSERT_NO_FATAL_FAILURE(buildHeightPass(planet()));
+
+    int overSky = 0, darker = 0;
+    for (int y = 0; y < ground.size.y; ++y)
+        for (int x = 0; x < ground.size.x; ++x) {
+            if (ground.at(x, y)[0] != 0) continue;
+            const auto with = raised.at(x, y), without = flatFloor.at(x, y);
+            overSky += without[2] > 0;
+            bool darkerHere = false;
+            for (int c = 0; c < 3; ++c) darkerHere |= with[c] + 2 < without[c];
+            darker += darkerHere;
+        }
+    ASSERT_GT(overSky, 1000) << "the view shows sea over empty sky";
+    EXPECT_EQ(darker, 0) << "pixels of sea over empty sky more than 2 levels darker than without the raise";
 }
 
 }  // namespace

@@ -137,10 +137,12 @@ const float beachChange = 0.8;        // ... more or less, by this share, along 
 const float beachThinnest = 2.0;      // pixels across the beach where it begins to show ...
 const float beachFull = 4.0;          // ... and where it shows in full
 const float shallowFloor = -0.3;      // the sea floor darkens from the shore down to here
-const float wetShade = 0.7;           // brightness of the sand just under the water
+const float wetShade = 0.62;          // brightness of the sand just under the water
 const float deepFloorShade = 0.35;    // brightness of the deep sea floor
-const vec3 seaFloorTint = vec3(0.6, 1.0, 1.05);  // the water's hue on the floor from tintDepth down: red goes first, the brightness stays
-const float tintDepth = -0.08;        // height below which the floor has the water's hue in full
+// The water's hue on the floor, from the shore out, so that the clear
+// shallows read as water over sand: red goes first and green a little, which
+// takes some 30 % of the sand's linear luminance.
+const vec3 seaFloorTint = vec3(0.5, 0.92, 1.05);
 const float waterLine = 0.005;        // half the width of the change from shore to sea floor
 const float rockWarmth = 0.4;         // share of brown rock in the grey outside the deserts
 const float highlandStart = 0.55;     // bare rock begins
@@ -203,11 +205,14 @@ const float flattest = 1e-3;    // cosine of the tilt below which slopes count a
 // to shoreRamp of the sea's change of depth across the pixel, in step with
 // its distance from the shore: the sea covers about as many samples as lie on
 // its side, so multisampling smooths the coast as any other edge. Farther out
-// the offset grows by marginGrowth per shore width to seaMargin, which
-// outweighs the spread of the sea's depth over the samples at every distance
-// (at most 3/8 of that change in the four-sample pattern), and by a few steps
-// of the window depth's precision more, for the sea seen head-on, whose depth
-// barely changes.
+// the offset grows by marginGrowth per shore width to seaMargin, more than
+// the spread of the sea's depth over the samples (at most 3/8 of that change
+// in the four-sample pattern), and by a few steps of the window depth's
+// precision more, for the sea seen head-on, whose depth barely changes. The
+// distance from the shore is measured by the coast height's gradient, which
+// the fine map, minified without mipmaps, inflates in places: there a pixel
+// counts as nearer the shore than it is, and a sample of the second pixel from
+// the shore can still fall on the sea's side.
 const float shoreWidth = 0.6;         // pixels
 const float shoreRamp = 0.5;          // of the sea's change of depth across the pixel
 const float marginGrowth = 2.0;
@@ -215,8 +220,8 @@ const float seaMargin = 1.5;
 const float seaMarginLeast = 4e-7;    // window depth: a few steps of a float near 1 and of a 24-bit depth buffer
 
 // Where the ray from the eye through the ground at `world` meets the sea,
-// `depthBelowSea` (in world units) under the ground's own distance from the
-// centre: `depth` is the window depth at which the ray enters that sphere, and
+// the sphere `heightAboveSea` (in world units, negative under the sea) below
+// the ground's own distance from the centre: `depth` is the window depth at which the ray enters that sphere, and
 // `decides` whether the sea drawn there lies next to the ground.
 // Where the ray misses the sphere no sea is drawn; ground past the ray's
 // closest approach to the centre lies behind the sea's near side, which the
@@ -228,20 +233,20 @@ struct SeaOnRay {
     bool decides;
 };
 
-SeaOnRay seaOnRay(vec3 world, float depthBelowSea)
+SeaOnRay seaOnRay(vec3 world, float heightAboveSea)
 {
     vec3 ground = (view * vec4(world, 1.0)).xyz;
     vec3 centre = (view * model[3]).xyz;
     float reach = length(ground);
     vec3 ray = ground / reach;
-    float radius = distance(ground, centre) - depthBelowSea;
+    float radius = distance(ground, centre) - heightAboveSea;
     float closest = dot(centre, ray);                           // along the ray to its closest approach
     vec3 nearest = ray * closest - centre;                      // from the centre to that point
-    float halfChord = radius * radius - dot(nearest, nearest);  // squared; this form keeps its precision
-    float z = ray.z * (closest - sqrt(max(halfChord, 0.0)));    // the entry's depth in the camera's space
+    float squaredHalfChord = radius * radius - dot(nearest, nearest);  // this form keeps its precision
+    float z = ray.z * (closest - sqrt(max(squaredHalfChord, 0.0)));    // the entry's depth in the camera's space
     SeaOnRay sea;
-    sea.depth = (projection[2][2] * z + projection[3][2]) / -z * 0.5 + 0.5;  // a perspective projection's
-    sea.decides = halfChord > 0.0 && reach <= closest;
+    sea.depth = (projection[2][2] * z + projection[3][2]) / -z * 0.5 + 0.5;  // by the perspective projection
+    sea.decides = squaredHalfChord > 0.0 && reach <= closest;
     return sea;
 }
 
@@ -296,8 +301,7 @@ void main()
     float snowLine = mix(snowLineEquator, snowLinePole, smoothstep(polarStart, polarFull, latitude));
     float hb = h + breakupHeight * breakup;
     float snow = smoothstep(snowLine, snowLine + snowBand, hb) * (1.0 - smoothstep(steepStart, snowSteepness, steepness));
-    vec3 floorShade = mix(wetShade, deepFloorShade, smoothstep(0.0, shallowFloor, coast))
-                    * mix(vec3(1.0), seaFloorTint, smoothstep(0.0, tintDepth, coast));
+    vec3 floorShade = mix(wetShade, deepFloorShade, smoothstep(0.0, shallowFloor, coast)) * seaFloorTint;
     // Beaches widen and narrow along the shore.
     float sandTop = beachTop * (1.0 + 2.0 * beachChange * broad.g);
     float beach = 1.0 - smoothstep(0.5 * sandTop, sandTop, coast + breakupShore * breakup);
