@@ -19,10 +19,11 @@ namespace gltest {
 inline tarnveld::Shell& shell() { return tarnveld::Shell::mainShell(); }
 
 // A shell over the test binary's window with queues of its own, so that each
-// scene built on one registers its handlers apart from every other test.
+// scene built on one registers its handlers apart from every other test. Its
+// window's events still reach the thread's shell, which installed the callbacks.
 class SceneShell : public tarnveld::Shell {
 public:
-    SceneShell() : Shell(1.0f / 60.0f, shell().window()) {}
+    explicit SceneShell(float timestep = 1.0f / 60.0f) : Shell(timestep, shell().window()) {}
 };
 
 // Scroll clicks as the wheel gives them, delivered to `shell`'s scroll queue:

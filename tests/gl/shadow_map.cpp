@@ -54,13 +54,16 @@ std::string withoutRidges(const std::string& vertex) {
 // with its vertex stage asking the height field for no ridges; the rest of the
 // shape is the same in both, so a texel nearer the light by more than the
 // mountains raise the surface (0.05 model units at most) is a chain's shadow.
-// Some hundred texels show one, near the line between day and night, which
-// the light sees edge-on: 108 with this seed, from 34 to 172 with six others.
-// A pass that leaves the ridges out shows none; at least 10 asks for the
-// chains' shadows, not a stray texel or two.
+// About a hundred texels show one, near the line between day and night, which
+// the light sees edge-on; the seed is fixed, so the count is the same at every
+// run. A pass that leaves the ridges out shows none, and one that draws the
+// chains at half their height or lower shows fewer than half as many, since
+// fewer of their slopes then stand that far in front of the surface. At least
+// 70 lies well between the two: it asks for the chains at their full height,
+// with room for a driver whose rounding moves some texels.
 TEST(ShadowPass, MountainChainsStandNearerTheLightThanTheShapeWithoutThem) {
     constexpr double shadowOfAChain = 0.1;  // model units
-    constexpr int fewestShadowed = 10;      // texels
+    constexpr int fewestShadowed = 70;      // texels
     gltest::SceneShell shell;
     velquor::randomGenerator().seed(20261215);
     const velquor::Viewer viewer = velquor::buildViewer(shell);

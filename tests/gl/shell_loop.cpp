@@ -24,11 +24,12 @@ protected:
 
     static Window window() { return shell().window(); }
 
-    // Ends the loop after `steps` update steps, or after 5 s whatever happens.
-    static void closeAfter(int steps) {
+    // Ends the loop of `loop` after `steps` update steps, or after 5 s whatever
+    // happens.
+    static void closeAfter(int steps, Shell& loop = shell()) {
         auto count = std::make_shared<int>(0);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        shell().updateQueue() += [count, steps, deadline] {
+        loop.updateQueue() += [count, steps, deadline] {
             if (++*count >= steps || std::chrono::steady_clock::now() > deadline) window().shouldClose(true);
         };
     }
@@ -50,36 +51,42 @@ TEST_F(ShellLoop, CloseFlagSetByAHandlerEndsRunAfterThatStep) {
 }
 
 TEST_F(ShellLoop, StepsFallDueAtMultiplesOfTheTimestepAndCatchUpAfterAStall) {
+    // A timestep far longer than any step's poll, update, render and swap, on
+    // a busy machine or in a sanitizer build alike, so that how late the steps
+    // after the stall run depends on the loop's schedule alone.
+    gltest::SceneShell loop(0.1f);
+    const double timestep = loop.timestep();
+    const double stall = 5 * timestep;  // in the first step
     using Clock = std::chrono::steady_clock;
     Clock::time_point start;  // as the loop starts, which times its steps from then
     std::vector<double> stepTimes;
     std::vector<char> calls;
-    shell().updateQueue() += [&] {
+    loop.updateQueue() += [&] {
         calls.push_back('u');
         stepTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-        // A stall of twelve timesteps in the first step.
-        if (stepTimes.size() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (stepTimes.size() == 1) std::this_thread::sleep_for(std::chrono::duration<double>(stall));
     };
-    shell().renderQueue() += [&](float) { calls.push_back('r'); };
-    constexpr std::size_t steps = 60;
-    closeAfter(int(steps));
+    loop.renderQueue() += [&](float) { calls.push_back('r'); };
+    constexpr std::size_t steps = 20;
+    closeAfter(int(steps), loop);
     start = Clock::now();
-    shell().run();
+    loop.run();
     ASSERT_EQ(stepTimes.size(), steps);
-    const double timestep = shell().timestep();
     // No step runs early.
     for (std::size_t k = 1; k <= steps; ++k) EXPECT_GT(stepTimes[k - 1], k * timestep) << "step " << k;
     // Each step renders once after its update: none is merged into another.
     for (std::size_t i = 0; i < calls.size(); ++i) ASSERT_EQ(calls[i], i % 2 ? 'r' : 'u') << "call " << i;
     EXPECT_EQ(calls.size(), 2 * steps);
-    // The steps that fell due during the stall ran, none skipped: a loop that
-    // dropped them, or restarted its schedule after the stall, would run every
-    // later step at least a timestep after its due time. Here the loop is back
-    // on time well before the end, so one of the last ten steps starts within
-    // half a timestep of its due time.
-    double leastDelay = 1;
-    for (std::size_t k = steps - 9; k <= steps; ++k) leastDelay = std::min(leastDelay, stepTimes[k - 1] - k * timestep);
-    EXPECT_LT(leastDelay, timestep / 2);
+    // The steps that fell due during the stall ran after it, none skipped. A
+    // loop that dropped them, or restarted its schedule after the stall, would
+    // run every later step in the place of one due a stall later, at least the
+    // stall less a timestep after its own due time. This loop runs the overdue
+    // steps back to back, each in far less than a timestep, and is soon back
+    // on time: some step after the stall starts less than half the stall after
+    // its due time.
+    double leastDelay = stall;
+    for (std::size_t k = 2; k <= steps; ++k) leastDelay = std::min(leastDelay, stepTimes[k - 1] - k * timestep);
+    EXPECT_LT(leastDelay, stall / 2);
 }
 
 TEST_F(ShellLoop, EachStepPollsEventsBeforeUpdating) {
