@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -216,9 +215,7 @@ const std::string groundProbe = "color = vec4(1.0);";
 // The height pass's vertex stage with its floor raise set to nothing; empty
 // where the stage does not set `raised` exactly once.
 std::string withoutRaise(const std::string& vertex) {
-    const std::regex raise(R"(float raised = [^;]*;)");
-    const auto sets = std::distance(std::sregex_iterator(vertex.begin(), vertex.end(), raise), std::sregex_iterator());
-    return sets == 1 ? std::regex_replace(vertex, raise, "float raised = 0.0;") : "";
+    return gltest::replacedOnce(vertex, "float raised = [^;]*;", "float raised = 0.0;");
 }
 
 // Builds the terrain height pass from its files, or with `vertex` in place of

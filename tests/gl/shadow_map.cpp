@@ -5,9 +5,7 @@
 
 #include <array>
 #include <iomanip>
-#include <iterator>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,10 +39,7 @@ std::vector<float> shadowDepths(velquor::Planet& planet) {
 // The shadow pass's terrain vertex stage with the ridge argument of its one
 // call of the height field replaced by 0: the shape without mountains.
 std::string withoutRidges(const std::string& vertex) {
-    const std::regex call(R"(terrainShape\(([^()]*),[^,()]*\))");
-    const auto calls = std::distance(std::sregex_iterator(vertex.begin(), vertex.end(), call), std::sregex_iterator());
-    if (calls != 1) return "";
-    return std::regex_replace(vertex, call, "terrainShape($1, 0)");
+    return gltest::replacedOnce(vertex, R"(terrainShape\(([^()]*),[^,()]*\))", "terrainShape($1, 0)");
 }
 
 // The chains of the mountains in the shadow map, where they cast their shadows:
