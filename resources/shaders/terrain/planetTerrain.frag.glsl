@@ -221,8 +221,9 @@ const float seaMarginLeast = 4e-7;    // window depth: a few steps of a float ne
 
 // Where the ray from the eye through the ground at `world` meets the sea,
 // the sphere `heightAboveSea` (in world units, negative under the sea) below
-// the ground's own distance from the centre: `depth` is the window depth at which the ray enters that sphere, and
-// `decides` whether the sea drawn there lies next to the ground.
+// the ground's own distance from the centre: `depth` is the window depth at
+// which the ray enters that sphere, and `decides` whether the sea drawn there
+// lies next to the ground.
 // Where the ray misses the sphere no sea is drawn; ground past the ray's
 // closest approach to the centre lies behind the sea's near side, which the
 // ray meets first and which covers it, whatever depth the ground writes.
@@ -240,8 +241,8 @@ SeaOnRay seaOnRay(vec3 world, float heightAboveSea)
     float reach = length(ground);
     vec3 ray = ground / reach;
     float radius = distance(ground, centre) - heightAboveSea;
-    float closest = dot(centre, ray);                           // along the ray to its closest approach
-    vec3 nearest = ray * closest - centre;                      // from the centre to that point
+    float closest = dot(centre, ray);                                  // along the ray to its closest approach
+    vec3 nearest = ray * closest - centre;                             // from the centre to that point
     float squaredHalfChord = radius * radius - dot(nearest, nearest);  // this form keeps its precision
     float z = ray.z * (closest - sqrt(max(squaredHalfChord, 0.0)));    // the entry's depth in the camera's space
     SeaOnRay sea;
