@@ -300,6 +300,14 @@ protected:
 
     velquor::Planet& planet() { return *viewer.planet; }
 
+    // The frame drawn with the height pass built without its raise, which is
+    // then built from its files again.
+    void drawWithoutTheRaise(gltest::Pixels& pixels) {
+        ASSERT_NO_FATAL_FAILURE(buildHeightPass(planet(), flat));
+        pixels = drawnPlanet(planet());
+        ASSERT_NO_FATAL_FAILURE(buildHeightPass(planet()));
+    }
+
     gltest::SceneShell shell;
     velquor::Viewer viewer;
     std::string flat;
@@ -312,9 +320,8 @@ TEST_F(Shallows, BeginClearAtTheShadedShoreAndDeepenAwayFromIt) {
     ASSERT_NO_FATAL_FAILURE(probe(*planet().terrainRenderer, "terrain", "planetTerrain", wetDryProbe));
     ASSERT_NO_FATAL_FAILURE(probe(*planet().waterRenderer, "water", "water", seaOpacityProbe));
     const gltest::Pixels raised = drawnPlanet(planet());
-    ASSERT_NO_FATAL_FAILURE(buildHeightPass(planet(), flat));
-    const gltest::Pixels flatFloor = drawnPlanet(planet());
-    ASSERT_NO_FATAL_FAILURE(buildHeightPass(planet()));
+    gltest::Pixels flatFloor;
+    ASSERT_NO_FATAL_FAILURE(drawWithoutTheRaise(flatFloor));
 
     // Next to dry ground the raised floor leaves the water mostly clear, where
     // the floor as the lit terrain draws it lies deep enough for the sea to
@@ -350,9 +357,8 @@ TEST_F(Shallows, OverEmptySkyTheSeaIsAsDeepAsWithoutTheRaise) {
     const gltest::Pixels ground = drawnPlanet(planet());
     ASSERT_NO_FATAL_FAILURE(buildLitPrograms(planet()));
     const gltest::Pixels raised = drawnPlanet(planet());
-    ASSERT_NO_FATAL_FAILURE(buildHeightPass(planet(), flat));
-    const gltest::Pixels flatFloor = drawnPlanet(planet());
-    ASSERT_NO_FATAL_FAILURE(buildHeightPass(planet()));
+    gltest::Pixels flatFloor;
+    ASSERT_NO_FATAL_FAILURE(drawWithoutTheRaise(flatFloor));
 
     int overSky = 0, darker = 0;
     for (int y = 0; y < ground.size.y; ++y)
